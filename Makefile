@@ -1,0 +1,45 @@
+# km475: build, test and demo wrappers around the CMake presets.
+#   make        build (normal preset)
+#   make test   install what is missing, build, run every test (normal, sanitizers, end-to-end)
+#   make demo   install what is missing, build, start km475 against the built-in simulated meter
+#   make bench  run the benchmarks
+
+PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev tmux clang libclang-rt-14-dev locales
+JOBS ?= $(shell nproc)
+BUILD := build/default
+KM475 := $(BUILD)/app/km475
+
+.PHONY: all build deps test test-unit test-asan test-tsan test-e2e demo bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps $(PACKAGES)
+
+build:
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
+
+test: deps build
+	ctest --preset default -j $(JOBS)
+	$(MAKE) --no-print-directory test-asan test-tsan
+
+test-asan:
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS) -LE e2e
+
+test-tsan:
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS) -L tsan
+
+demo: deps build
+	$(KM475) --simulate KM483
+
+bench: deps build
+	bench/run-all $(BUILD)
+
+clean:
+	rm -rf build

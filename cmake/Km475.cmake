@@ -1,0 +1,35 @@
+# Project-wide compiler settings and the helpers every folder uses.
+
+option(KM475_WERROR "Treat warnings as errors" ON)
+
+set(KM475_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address;undefined' or 'thread'")
+
+set(KM475_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+    -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference)
+if(KM475_WERROR)
+  list(APPEND KM475_WARNINGS -Werror)
+endif()
+
+if(KM475_SANITIZE)
+  string(REPLACE ";" "," _km475_san "${KM475_SANITIZE}")
+  add_compile_options(-fsanitize=${_km475_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_km475_san})
+endif()
+
+# km475_library(NAME SOURCES ... [DEPS ...]): a static library of project code.
+function(km475_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${KM475_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# km475_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered with ctest.
+function(km475_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KM475_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES LABELS unit)
+endfunction()

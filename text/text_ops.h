@@ -1,0 +1,23 @@
+#pragma once
+// The text operations every part of the program uses to cut meter replies and settings.
+//
+// Texts are 8-bit byte strings; positions are 1-based as the meter's reply layout is described.
+//   position(text, token)   first occurrence of token, exact and case-sensitive; 0 when absent.
+//   window(text, start, n)  up to n bytes from position start, cut short at the end of the text.
+//                           start 0 counts as 1; start -k begins k bytes before the end
+//                           (position size-k+1), or at 1 when k >= size; n <= 0 gives "".
+//   trim(text)              drops leading blanks, tabs, CRs and LFs and trailing blanks only.
+//   read_number(text)       skips leading blanks, then reads an optional sign, digits and one
+//                           decimal point; stops at the first byte that cannot continue the
+//                           number; a text without a number gives 0.
+#include <string>
+#include <string_view>
+
+namespace km475::text {
+
+int position(std::string_view text, std::string_view token);
+std::string window(std::string_view text, int start, int length);
+std::string trim(std::string_view text);
+double read_number(std::string_view text);
+
+}  // namespace km475::text

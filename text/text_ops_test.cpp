@@ -1,0 +1,72 @@
+// The text operations: token position, window (with start 0 and negative starts), trimming and
+// number reading, each as a table of cases.
+#include "text/text_ops.h"
+
+#include <gtest/gtest.h>
+
+namespace km475::text {
+namespace {
+
+// position() is 1-based, exact, case-sensitive and finds the first occurrence.
+TEST(TextPosition, FindsFirstExactOccurrence) {
+  EXPECT_EQ(position("110.0V 2.345A", "V"), 6);
+  EXPECT_EQ(position("1.0WT\n2.0WT\n", "WT"), 4);
+  EXPECT_EQ(position("abc", "B"), 0);
+  EXPECT_EQ(position("", "Hz"), 0);
+  EXPECT_EQ(position("Hz", "Hz"), 1);
+}
+
+struct WindowCase {
+  const char* text;
+  int start;
+  int length;
+  const char* expected;
+};
+
+class TextWindow : public ::testing::TestWithParam<WindowCase> {};
+
+// window() follows the start and length rules, including start 0 and negative starts.
+TEST_P(TextWindow, CutsAsTheRuleSays) {
+  const auto& c = GetParam();
+  EXPECT_EQ(window(c.text, c.start, c.length), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextWindow,
+    ::testing::Values(WindowCase{"abcdef", 2, 3, "bcd"}, WindowCase{"abcdef", 1, 6, "abcdef"},
+                      WindowCase{"abcdef", 4, 10, "def"},    // cut short at the end
+                      WindowCase{"abcdef", 0, 2, "ab"},      // start 0 counts as 1
+                      WindowCase{"abcdef", -2, 5, "ef"},     // two before the end
+                      WindowCase{"abcdef", -6, 3, "abc"},    // k equal to the size
+                      WindowCase{"abcdef", -9, 3, "abc"},    // k beyond the size
+                      WindowCase{"abcdef", 7, 3, ""},        // past the end
+                      WindowCase{"abcdef", 2, 0, ""},        // no length
+                      WindowCase{"abcdef", 2, -1, ""}, WindowCase{"", -1, 3, ""},
+                      WindowCase{"", 0, 3, ""}));
+
+// trim() removes leading blanks, tabs, CRs, LFs and trailing blanks only.
+TEST(TextTrim, RemovesLeadingWhitespaceAndTrailingBlanks) {
+  EXPECT_EQ(trim(" \t\r\n ?S  "), "?S");
+  EXPECT_EQ(trim("a b  "), "a b");
+  EXPECT_EQ(trim("ab\r\n"), "ab\r\n");  // trailing CR/LF stay
+  EXPECT_EQ(trim("ab\t "), "ab\t");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trim(""), "");
+}
+
+// read_number() reads sign, digits and one point, stopping at the first other byte.
+TEST(TextReadNumber, ReadsLeadingNumber) {
+  EXPECT_DOUBLE_EQ(read_number("  271.4 W"), 271.4);
+  EXPECT_DOUBLE_EQ(read_number("-12.5"), -12.5);
+  EXPECT_DOUBLE_EQ(read_number("+7"), 7.0);
+  EXPECT_DOUBLE_EQ(read_number("1.2.3"), 1.2);
+  EXPECT_DOUBLE_EQ(read_number("09x"), 9.0);
+  EXPECT_DOUBLE_EQ(read_number(".5"), 0.5);
+  EXPECT_DOUBLE_EQ(read_number("OVER"), 0.0);
+  EXPECT_DOUBLE_EQ(read_number(""), 0.0);
+  EXPECT_DOUBLE_EQ(read_number("-"), 0.0);
+  EXPECT_DOUBLE_EQ(read_number("- 5"), 0.0);
+}
+
+}  // namespace
+}  // namespace km475::text
