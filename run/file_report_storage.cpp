@@ -1,0 +1,50 @@
+#include "run/file_report_storage.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace km475 {
+namespace {
+
+constexpr mode_t kReportFileMode = 0666;
+
+}  // namespace
+
+FileReportStorage::~FileReportStorage() { close(); }
+
+bool FileReportStorage::create(const std::string& name) {
+  close();
+  do {
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kReportFileMode);
+  } while (fd_ < 0 && errno == EINTR);
+  return fd_ >= 0;
+}
+
+bool FileReportStorage::write(std::string_view text) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    // An error, or a write that stores nothing (a full disk), leaves the text short.
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  int synced;
+  do {
+    synced = ::fdatasync(fd_);
+  } while (synced != 0 && errno == EINTR);
+  // EINVAL: a special file (a pipe, /dev/null) that has nothing to put on disk.
+  return synced == 0 || errno == EINVAL;
+}
+
+void FileReportStorage::close() {
+  if (fd_ < 0) return;
+  // The descriptor is released even when close reports EINTR; retrying could close another.
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace km475

@@ -1,0 +1,34 @@
+#pragma once
+// The report storage on real files.
+//
+// create() opens the file write-only, creating it (mode 0666 before the umask) or cutting an
+// existing one to length 0, and never hands the descriptor to a child process. write() stores
+// the whole text with one write loop (retried on EINTR; a write that stores nothing or fails is
+// an error, and a short write that cannot be completed counts as one) and then fdatasync()s it
+// (a special file that cannot be synced, such as a pipe, counts as synced),
+// so success means the text is on disk. close() closes the file; the destructor does the same.
+#include <string>
+#include <string_view>
+
+#include "run/report_storage.h"
+
+namespace km475 {
+
+class FileReportStorage final : public ReportStorage {
+ public:
+  FileReportStorage() = default;
+  ~FileReportStorage() override;
+  FileReportStorage(const FileReportStorage&) = delete;
+  FileReportStorage& operator=(const FileReportStorage&) = delete;
+
+  // Closes a file still open from before, then creates the named one.
+  bool create(const std::string& name) override;
+  bool write(std::string_view text) override;
+  void close() override;
+  bool is_open() const override { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace km475
