@@ -1,0 +1,110 @@
+#pragma once
+// The real console: the 80x25 screen and the keyboard on a terminal, through ncursesw.
+//
+// Principles of operation
+// - Construction takes the terminal over (cbreak, no echo, keypad, no CR/NL mapping, no
+//   XON/XOFF, a 25 ms escape delay so Esc answers at once, colours when the terminal has them)
+//   and saves its termios; restore() (also run by the destructor) puts the terminal back exactly
+//   as it was found. restore() is safe to call twice and never blocks, even when the terminal
+//   has hung up.
+// - The screen is a 25x80 shadow of (byte, colour) cells, drawn into the top-left corner of the
+//   terminal. A Big5 character (lead byte 0x81-0xFE, trail 0x40-0x7E or 0xA1-0xFE) is shown as
+//   its wide character in two columns when the locale can show it; any byte that cannot be shown
+//   appears as '?'. Changes reach the terminal before every key wait.
+// - A terminal smaller than 80x25 shows a short notice instead; the screen is drawn again from
+//   the shadow as soon as it fits. Nothing is ever written past the terminal's size, and key reads
+//   keep honouring their time-outs meanwhile.
+// - A key read waits in poll() on the input and a wake-up descriptor (no timer without a
+//   time-out) and maps the terminal's key to the program's code (console/key_map.h).
+// - Signals reach the terminal only through signal_stop() and signal_resize(), which are
+//   async-signal-safe (an atomic and a write to the wake-up descriptor); TerminalSignals
+//   (console/terminal_signals.h) installs the handlers that call them. After a stop every read
+//   answers Esc. End of input or a hang-up on the terminal counts as a stop with SIGHUP.
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace km475 {
+
+class CursesTerminal final : public Screen, public Keyboard {
+ public:
+  struct Options {
+    int input_fd = STDIN_FILENO;
+    int output_fd = STDOUT_FILENO;
+  };
+
+  // The text shown while the terminal is smaller than the screen.
+  static constexpr std::string_view kTooSmallNotice = "km475 needs an 80x25 terminal";
+
+  // Takes the terminal over; throws std::runtime_error with a clear message when the descriptors
+  // are not a terminal or curses cannot start on it.
+  CursesTerminal();
+  explicit CursesTerminal(Options options);
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  // Ends curses and puts the terminal's settings back as they were found. Safe to call twice;
+  // the screen and keyboard must not be used afterwards.
+  void restore();
+
+  // Screen
+  void write(int row, int col, std::string_view text, Colour colour) override;
+  using Screen::write;
+  void clear(int top, int left, int bottom, int right) override;
+  void move_cursor(int row, int col) override;
+  void set_cursor_visible(bool visible) override;
+  bool cursor_visible() const override { return cursor_visible_; }
+  void bell() override;
+
+  // Async-signal-safe: a stop request (every read answers Esc from now on) that also wakes a
+  // blocking read.
+  void signal_stop(int signal_number) noexcept;
+  // Async-signal-safe: the terminal's size changed; the next read (woken at once) applies it.
+  void signal_resize() noexcept;
+
+  // True while the terminal is too small and the notice is shown.
+  bool too_small() const { return too_small_; }
+
+ protected:
+  int read(std::optional<double> timeout_seconds) override;
+
+ private:
+  struct Cell {
+    unsigned char byte = ' ';
+    Colour colour = Colour::kNormal;
+  };
+  using Row = std::array<Cell, kCols>;
+  struct Session;  // the curses screen and its streams, defined in the .cpp
+
+  void take_over(Options options);
+  void apply_resize();
+  void redraw_all();
+  void draw_row(int row);
+  void place_cursor();
+  void flush_output();
+  // Reads what curses has ready: a key code, or nullopt when nothing (or only a key the program
+  // ignores) was there.
+  std::optional<int> take_ready_key();
+  // Waits for input or a wake-up up to timeout_ms (-1: no limit); false when the input is gone.
+  bool wait_for_input(int timeout_ms);
+  void drain_wake();
+
+  std::unique_ptr<Session> session_;
+  std::array<Row, kRows> cells_{};
+  int cursor_row_ = 0;
+  int cursor_col_ = 0;
+  bool cursor_visible_ = true;
+  bool too_small_ = false;
+  int wake_fd_ = -1;
+  std::atomic<bool> resize_pending_{false};
+};
+
+}  // namespace km475
