@@ -10,11 +10,6 @@ constexpr std::string_view kModel1Complete = "PF\n";
 constexpr std::string_view kFrequencyToken = "Hz";
 constexpr std::string_view kVoltToken = "V";
 constexpr std::string_view kCurrToken = "A";
-constexpr std::string_view kWattToken = "WT";
-constexpr std::string_view kPowerFactorToken = "PF";
-constexpr std::string_view kVoltAmpereToken = "VA";
-constexpr std::string_view kVarToken = "VR";
-
 // A model-1 reading is the five bytes before its unit letter and the letter.
 constexpr int kLetterBack = 5;
 constexpr int kLetterWidth = 6;
@@ -25,6 +20,21 @@ constexpr int kTokenWidth = 8;
 constexpr int kLineVoltBack = 26;
 constexpr int kLineCurrBack = 20;
 constexpr int kLineWidth = 6;
+
+// The readings that stand directly in front of a two-letter unit token, in the order they are
+// cut, with the message a reply without the token gets.
+struct UnitReading {
+  std::optional<std::string> ParsedReply::*text;
+  std::string_view token;
+  std::string_view missing;
+  bool all_models;  // false: models 2 and 3 only
+};
+constexpr UnitReading kUnitReadings[] = {
+    {&ParsedReply::FUNC1, "WT", texts::kModelSettingError, true},
+    {&ParsedReply::PF, "PF", texts::kModelSettingError, true},
+    {&ParsedReply::VA, "VA", texts::kDataReadingError, false},
+    {&ParsedReply::VAR, "VR", texts::kDataReadingError, false},
+};
 
 bool is_model1(int model) { return model == 1; }
 
@@ -61,27 +71,15 @@ ParsedReply parse_reply(std::string_view rec, int model) {
     reply.VOLT = cut(rec, hz, kLineVoltBack, kLineWidth);
     reply.CURR = cut(rec, hz, kLineCurrBack, kLineWidth);
   }
-  reply.FUNC1 = cut_before(rec, kWattToken, kTokenBack, kTokenWidth);
-  if (!reply.FUNC1) {
-    reply.error = texts::kModelSettingError;
-    return reply;
-  }
-  reply.PF = cut_before(rec, kPowerFactorToken, kTokenBack, kTokenWidth);
-  if (!reply.PF) {
-    reply.error = texts::kModelSettingError;
-    return reply;
+  for (const auto& reading : kUnitReadings) {
+    if (!reading.all_models && is_model1(model)) continue;
+    reply.*reading.text = cut_before(rec, reading.token, kTokenBack, kTokenWidth);
+    if (!(reply.*reading.text)) {
+      reply.error = reading.missing;
+      return reply;
+    }
   }
   if (is_model1(model)) return reply;
-  reply.VA = cut_before(rec, kVoltAmpereToken, kTokenBack, kTokenWidth);
-  if (!reply.VA) {
-    reply.error = texts::kDataReadingError;
-    return reply;
-  }
-  reply.VAR = cut_before(rec, kVarToken, kTokenBack, kTokenWidth);
-  if (!reply.VAR) {
-    reply.error = texts::kDataReadingError;
-    return reply;
-  }
   reply.FREQ = cut(rec, hz, kTokenBack, kTokenWidth);
   return reply;
 }
