@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "pc/serial_line.h"
+#include "sim/mains_load.h"
 #include "sim/meter_model.h"
 
 namespace km475::sim {
@@ -126,6 +127,7 @@ class SimulatedMeter {
   std::vector<TimedByte> pace(const std::string& reply, double t);
 
   Options options_;
+  MainsLoad load_;
   State state_;
   std::string partial_;            // bytes of the line being heard
   LineSettings partial_line_;      // the settings they came in at
