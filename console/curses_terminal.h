@@ -85,10 +85,12 @@ class CursesTerminal final : public Screen, public Keyboard {
   struct Session;  // the curses screen and its streams, defined in the .cpp
 
   void take_over(Options options);
+  void wake() noexcept;
+  // Learns the terminal's size and draws everything again (or the notice).
   void apply_resize();
   void redraw_all();
   void draw_row(int row);
-  void place_cursor();
+  // Draws the changed rows, the cursor and its visibility, and sends it all to the terminal.
   void flush_output();
   // Reads what curses has ready: a key code, or nullopt when nothing (or only a key the program
   // ignores) was there.
@@ -99,6 +101,7 @@ class CursesTerminal final : public Screen, public Keyboard {
 
   std::unique_ptr<Session> session_;
   std::array<Row, kRows> cells_{};
+  std::array<bool, kRows> dirty_{};  // rows changed since they were last drawn
   int cursor_row_ = 0;
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
