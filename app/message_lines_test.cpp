@@ -121,7 +121,8 @@ TEST_F(MessageLinesTest, MessageLeavesBlankRowAndVisibleCursor) {
   EXPECT_EQ(during_->bells(), 1);
   EXPECT_EQ(screen_.bells(), 1);
   EXPECT_EQ(screen_.row_text(kMessageRow), blanks(80));
-  for (int col = 0; col < 80; ++col) EXPECT_EQ(screen_.colour_at(kMessageRow, col), Colour::kNormal);
+  for (int col = 0; col < 80; ++col)
+    EXPECT_EQ(screen_.colour_at(kMessageRow, col), Colour::kNormal);
   EXPECT_TRUE(screen_.cursor_visible());
   EXPECT_EQ(screen_.cursor_row(), kMessageRow);
   EXPECT_EQ(screen_.cursor_col(), 0);
@@ -163,16 +164,14 @@ TEST_P(StatusResultTest, AnswersPrintableCharacterOrZero) {
   EXPECT_EQ(messages_.STATUSDP(texts::kPortOutOfRange), std::string(1, GetParam().result));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, StatusResultTest,
-                         ::testing::Values(StatusResultCase{'a', 'a'}, StatusResultCase{'Z', 'Z'},
-                                           StatusResultCase{'7', '7'}, StatusResultCase{' ', ' '},
-                                           StatusResultCase{'~', '~'},
-                                           StatusResultCase{key::kUp, '\0'},
-                                           StatusResultCase{key::kRight, '\0'},
-                                           StatusResultCase{key::kF1, '\0'},
-                                           StatusResultCase{key::kEnter, '\0'},
-                                           StatusResultCase{key::kEsc, '\0'},
-                                           StatusResultCase{127, '\0'}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StatusResultTest,
+    ::testing::Values(StatusResultCase{'a', 'a'}, StatusResultCase{'Z', 'Z'},
+                      StatusResultCase{'7', '7'}, StatusResultCase{' ', ' '},
+                      StatusResultCase{'~', '~'}, StatusResultCase{key::kUp, '\0'},
+                      StatusResultCase{key::kRight, '\0'}, StatusResultCase{key::kF1, '\0'},
+                      StatusResultCase{key::kEnter, '\0'}, StatusResultCase{key::kEsc, '\0'},
+                      StatusResultCase{127, '\0'}));
 
 }  // namespace
 }  // namespace km475
