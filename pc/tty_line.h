@@ -85,7 +85,7 @@ class TtyLine final : public SerialLine {
   bool open_locked();
   void apply_locked();
   void release_locked();
-  void end_locked(std::string reason);
+  void end_locked();
   void note(std::string_view text);
   void notify_listener();
 
