@@ -1,0 +1,78 @@
+// The report storage on real files: creation cuts an existing file, writes append whole texts,
+// a file that cannot be created or written answers false.
+#include "run/file_report_storage.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace km475 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReportStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/km475-storage-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  fs::path dir_;
+  FileReportStorage storage_;
+};
+
+// Writes append in order, each whole, and the bytes are in the file at once.
+TEST_F(FileReportStorageTest, WritesAppendWholeTexts) {
+  const fs::path path = dir_ / "REPORT";
+  ASSERT_TRUE(storage_.create(path.string()));
+  EXPECT_TRUE(storage_.is_open());
+  EXPECT_TRUE(storage_.write("\r\n"));
+  EXPECT_TRUE(storage_.write(std::string(5000, 'x')));
+  EXPECT_EQ(read(path), "\r\n" + std::string(5000, 'x'));
+  storage_.close();
+  EXPECT_FALSE(storage_.is_open());
+  EXPECT_FALSE(storage_.write("late"));
+}
+
+// Creating a file that exists cuts it to nothing: a second report replaces the first.
+TEST_F(FileReportStorageTest, CreateCutsAnExistingFile) {
+  const fs::path path = dir_ / "NONAME";
+  ASSERT_TRUE(storage_.create(path.string()));
+  ASSERT_TRUE(storage_.write("first run, a longer report\r\n"));
+  ASSERT_TRUE(storage_.create(path.string()));  // closes the first
+  ASSERT_TRUE(storage_.write("second\r\n"));
+  storage_.close();
+  EXPECT_EQ(read(path), "second\r\n");
+}
+
+// A name the file system refuses answers false and leaves nothing open.
+TEST_F(FileReportStorageTest, RefusedNamesFail) {
+  for (const std::string& name : {std::string(), (dir_ / "missing" / "R").string(), dir_.string()}) {
+    EXPECT_FALSE(storage_.create(name)) << name;
+    EXPECT_FALSE(storage_.is_open()) << name;
+  }
+}
+
+// A report name that leads to a full device opens, but its writes fail.
+TEST_F(FileReportStorageTest, FullDeviceWriteFails) {
+  const fs::path link = dir_ / "FULL";
+  fs::create_symlink("/dev/full", link);
+  ASSERT_TRUE(storage_.create(link.string()));
+  EXPECT_FALSE(storage_.write("\r\n"));
+}
+
+}  // namespace
+}  // namespace km475

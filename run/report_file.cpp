@@ -1,0 +1,110 @@
+#include "run/report_file.h"
+
+#include "app/texts.h"
+
+namespace km475 {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kTitle1 =
+    "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: ";
+constexpr std::string_view kTitle3 = " TIME         TEST VALUE";
+constexpr std::string_view kModel1Headings =
+    "HH:MM:SS     VOLTAGE      CURRENT      WATT         PF           WH";
+constexpr std::string_view kModelHeadings =
+    "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH";
+constexpr std::size_t kRuleWidth = 80;
+constexpr char kDoubleRule = '=';
+constexpr char kSingleRule = '-';
+constexpr std::string_view kModelFieldGap = " ";
+
+std::string line(std::string_view text) { return std::string(text) + std::string(kLineEnd); }
+std::string rule(char c) { return line(std::string(kRuleWidth, c)); }
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+std::string without_trailing_blanks(const std::string& name) {
+  const auto last = name.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
+
+}  // namespace
+
+std::string TSTRING(double seconds) { return format_time_of_day(seconds); }
+
+std::string TITLE4(int model) { return line(model == 1 ? kModel1Headings : kModelHeadings); }
+
+std::array<std::string, kHeaderPieces> header_block(int model, const CalendarDate& date) {
+  return {std::string(kLineEnd), std::string(kTitle1), line(format_date(date)), rule(kDoubleRule),
+          line(kTitle3),         rule(kSingleRule),   TITLE4(model),           rule(kSingleRule)};
+}
+
+std::string record_line(int model, std::string_view time_text, const Readings& r,
+                        std::string_view watthours) {
+  std::string vdata(time_text);
+  if (model == 1) {
+    vdata += blanks(5) + r.VOLT + blanks(7) + r.CURR + blanks(7) + r.FUNC1 + blanks(5) + r.PF +
+             blanks(5) + std::string(watthours);
+  } else {
+    for (const std::string* field : {&r.VOLT, &r.CURR, &r.FUNC1, &r.PF, &r.VA, &r.VAR, &r.FREQ}) {
+      vdata += std::string(kModelFieldGap) + *field;
+    }
+    vdata += std::string(kModelFieldGap) + std::string(watthours);
+  }
+  return line(vdata);
+}
+
+ReportFile::ReportFile(ReportStorage& storage, MessageLines& messages, const Clock& clock,
+                       Globals& g)
+    : storage_(storage), messages_(messages), clock_(clock), g_(g), model_(g.MODEL),
+      ndate_(clock.date()) {}
+
+void ReportFile::show_error(std::string_view text) {
+  g_.ERRSTR = std::string(text);
+  messages_.DPTIM(g_.ERRSTR);
+}
+
+bool ReportFile::create() {
+  if (!storage_.create(without_trailing_blanks(g_.FNAME))) {
+    show_error(texts::kFileOpenError);
+    return false;
+  }
+  ndate_ = clock_.date();
+  return WRTITLE() == 0;
+}
+
+int ReportFile::WRTITLE() {
+  for (const std::string& piece : header_block(model_, ndate_)) {
+    if (!storage_.write(piece)) {
+      show_error(texts::kDiskWriteError);
+      storage_.close();
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void ReportFile::watch_date() {
+  if (clock_.date() != ndate_) date_out_ = 1;
+}
+
+bool ReportFile::write_record(double reply_time, const Readings& readings,
+                              std::string_view watthours) {
+  const std::string vdata = record_line(model_, TSTRING(reply_time), readings, watthours);
+  const CalendarDate today = clock_.date();
+  if (date_out_ == 1 || today != ndate_) {
+    ndate_ = today;
+    date_out_ = 0;
+    if (WRTITLE() == 1) return false;
+  }
+  if (!storage_.write(vdata)) {
+    show_error(texts::kDiskWriteError);
+    return false;
+  }
+  return true;
+}
+
+void ReportFile::close() {
+  if (storage_.is_open()) storage_.close();
+}
+
+}  // namespace km475
