@@ -51,18 +51,15 @@ TEST_P(Big5CaseTest, ConvertsValidPairsAndMarksEveryOtherByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Big5CaseTest,
-    ::testing::Values(
-        Case{"Ascii", "  Disk write error ........", "  Disk write error ........"},
-        Case{"Empty", "", ""},
-        Case{"OnePair", "\xa4\x4a", "\u5165"},
-        Case{"LeadAtTheEnd", "ab\xa4", "ab?"},
-        Case{"LeadBeforeAscii", "\xa4 x", "? x"},
-        Case{"TrailOutsideItsRange", "\xa4\x80", "??"},
-        Case{"UserDefinedLead", "\x81\x40", "?@"},
-        Case{"LoneHighByte", "\xff", "?"},
-        Case{"ControlBytes", std::string("\x07\t\x7f\0", 4), "????"},
-        Case{"UnassignedPair", "\xa3\xfe", "??"},
-        Case{"PairsTakenFromTheLeft", "\xa4\xa4\x4a", "\u4e2dJ"}),
+    ::testing::Values(Case{"Ascii", "  Disk write error ........", "  Disk write error ........"},
+                      Case{"Empty", "", ""}, Case{"OnePair", "\xa4\x4a", "\u5165"},
+                      Case{"LeadAtTheEnd", "ab\xa4", "ab?"},
+                      Case{"LeadBeforeAscii", "\xa4 x", "? x"},
+                      Case{"TrailOutsideItsRange", "\xa4\x80", "??"},
+                      Case{"UserDefinedLead", "\x81\x40", "?@"}, Case{"LoneHighByte", "\xff", "?"},
+                      Case{"ControlBytes", std::string("\x07\t\x7f\0", 4), "????"},
+                      Case{"UnassignedPair", "\xa3\xfe", "??"},
+                      Case{"PairsTakenFromTheLeft", "\xa4\xa4\x4a", "\u4e2dJ"}),
     [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
 struct Utf8Case {

@@ -6,16 +6,16 @@
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <wchar.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <wchar.h>
 #include <stdexcept>
 #include <string>
 
@@ -72,9 +72,7 @@ std::FILE* stream_on(int fd, const char* mode) {
 }
 
 // True when the locale can show the character as one wide glyph.
-bool shows_wide(char32_t character) {
-  return ::wcwidth(static_cast<wchar_t>(character)) == 2;
-}
+bool shows_wide(char32_t character) { return ::wcwidth(static_cast<wchar_t>(character)) == 2; }
 
 }  // namespace
 
@@ -345,9 +343,9 @@ void CursesTerminal::draw_row(int row) {
       const int col = glyph.column + i;
       const Colour own = cells[static_cast<std::size_t>(col)].colour;
       const chtype shown = glyph.width == 1 ? static_cast<chtype>(glyph.character) : '?';
-      mvwaddch(stdscr, row, col,
-               shown | session_->attributes(own) |
-                   static_cast<chtype>(COLOR_PAIR(session_->pair(own))));
+      mvwaddch(
+          stdscr, row, col,
+          shown | session_->attributes(own) | static_cast<chtype>(COLOR_PAIR(session_->pair(own))));
     }
   }
 }

@@ -18,11 +18,11 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {KEY_UP, key::kUp},       {KEY_DOWN, key::kDown},   {KEY_LEFT, key::kLeft},
-    {KEY_RIGHT, key::kRight}, {KEY_HOME, key::kHome},   {KEY_END, key::kEnd},
-    {KEY_PPAGE, key::kPgUp},  {KEY_NPAGE, key::kPgDn},  {KEY_IC, key::kIns},
-    {KEY_DC, key::kDel},      {KEY_BACKSPACE, key::kBackspace},
-    {KEY_BTAB, key::kShiftTab}, {KEY_ENTER, key::kEnter},
+    {KEY_UP, key::kUp},       {KEY_DOWN, key::kDown},           {KEY_LEFT, key::kLeft},
+    {KEY_RIGHT, key::kRight}, {KEY_HOME, key::kHome},           {KEY_END, key::kEnd},
+    {KEY_PPAGE, key::kPgUp},  {KEY_NPAGE, key::kPgDn},          {KEY_IC, key::kIns},
+    {KEY_DC, key::kDel},      {KEY_BACKSPACE, key::kBackspace}, {KEY_BTAB, key::kShiftTab},
+    {KEY_ENTER, key::kEnter},
 };
 
 }  // namespace
