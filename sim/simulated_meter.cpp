@@ -60,7 +60,15 @@ void blank_out(std::string& text, std::string_view token) {
 
 SimulatedMeter::SimulatedMeter(Options options) : options_(std::move(options)), load_(options_.load, options_.seed) {}
 
-LineSettings SimulatedMeter::line_settings() const { return {options_.baud, kParity, kDataBits, kStopBits}; }
+LineSettings meter_line(int baud) { return {baud, kParity, kDataBits, kStopBits}; }
+
+LineSettings SimulatedMeter::line_settings() const { return meter_line(options_.baud); }
+
+std::vector<HeardLine> SimulatedMeter::take_lines_heard() {
+  std::vector<HeardLine> lines;
+  lines.swap(heard_);
+  return lines;
+}
 
 Reading SimulatedMeter::reading_at(double t) const { return load_.at(t); }
 

@@ -86,6 +86,9 @@ struct HeardLine {
   bool understood;         // heard at the meter's own speed and format
 };
 
+// The line settings of a meter at `baud`: it always speaks 8N1.
+LineSettings meter_line(int baud);
+
 class SimulatedMeter {
  public:
   using Options = MeterOptions;
@@ -106,6 +109,8 @@ class SimulatedMeter {
   MeterModel model() const { return options_.model; }
   LineSettings line_settings() const;
   const std::vector<HeardLine>& lines_heard() const { return heard_; }
+  // Hands over the lines heard so far and forgets them (a long-running meter keeps no history).
+  std::vector<HeardLine> take_lines_heard();
   int answers_sent() const { return answers_; }
   bool auto_ranging() const { return state_.auto_ranging; }
   int voltage_range() const { return state_.voltage_range; }
