@@ -1,0 +1,58 @@
+#pragma once
+// The accounting step of a measurement run, once for each accepted and parsed reply: the watt
+// figure, the energy since the previous reply, the watt-hour total on the screen and, when the
+// run saves, the logging schedule, the record and the record count.
+//
+// The energy span is measured on the monotonic clock, so a clock that is set back or forward
+// during a run adds no energy for the jump; across a normal midnight the span is the same as the
+// time of day gives. The schedule and the record times use the time of day.
+#include <string>
+#include <string_view>
+
+#include "app/globals.h"
+#include "clock/clock.h"
+#include "console/screen.h"
+#include "run/logging_schedule.h"
+#include "run/reply_parser.h"
+#include "run/report_file.h"
+
+namespace km475 {
+
+class Accounting {
+ public:
+  // Starts the run's clock readings (taken once the port is set up) with no energy yet.
+  Accounting(Screen& screen, const Clock& clock, ReportFile& report, const Globals& g);
+
+  // One accepted reply, REC in rec and the reading texts in readings. True when the run must end:
+  // the record total is reached or a record could not be written (its message shown).
+  bool account(std::string_view rec, const Readings& readings);
+
+  double WATT() const { return watt_; }
+  double WATTH() const { return watth_; }
+  const std::string& WATTHS() const { return watths_; }
+  double PTIM() const { return ptim_; }
+  double TIM1() const { return tim1_; }
+  double TIM2() const { return tim2_; }
+  int TCOUNT() const { return tcount_; }
+  const LoggingSchedule& schedule() const { return schedule_; }
+
+ private:
+  static constexpr int kSavingOn = 2;
+  static constexpr double kSecondsPerHour = 3600.0;
+
+  Screen& screen_;
+  const Clock& clock_;
+  ReportFile& report_;
+  const Globals& g_;
+  double watt_ = 0.0;
+  double watth_ = 0.0;
+  std::string watths_;
+  double ptim_ = 0.0;
+  double tim1_;
+  double tim2_;
+  double span_end_;  // monotonic reading at which the accumulated energy ends
+  int tcount_ = 0;
+  LoggingSchedule schedule_;
+};
+
+}  // namespace km475

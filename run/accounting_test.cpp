@@ -1,0 +1,150 @@
+// The accounting step: watt figure and energy span (monotonic, across midnight and clock
+// changes), the watt-hours on the screen, and with saving on the records, their count and the
+// end at the record total.
+#include "run/accounting.h"
+
+#include <gtest/gtest.h>
+
+#include "app/texts.h"
+#include "console/memory_screen.h"
+#include "run/recording_storage.h"
+#include "testing/scripted_keyboard.h"
+#include "testing/virtual_time.h"
+
+namespace km475 {
+namespace {
+
+using testing::ScriptedKeyboard;
+using testing::VirtualTime;
+
+const Readings kReadings{"110.0V", "2.345A", "360.0 WT", "0.950PF", "", "", ""};
+
+std::string watt_reply(std::string_view figure) {
+  return std::string(figure) + "WT\n110.0V 2.345A 0.950PF\n";
+}
+
+class AccountingTest : public ::testing::Test {
+ protected:
+  // A run started at the given time of day; saving on or off.
+  void start(double time_of_day, bool saving, int model = 1) {
+    time_.set_wall_clock({2026, 3, 1}, time_of_day);
+    g_.SAVEF = saving ? 2 : 1;
+    g_.MODEL = model;
+    report_.emplace(storage_, messages_, time_, g_);
+    if (saving) {
+      ASSERT_TRUE(report_->create());
+    }
+    accounting_.emplace(screen_, time_, *report_, g_);
+  }
+  bool reply_after(double seconds, std::string_view rec) {
+    time_.run_until(time_.monotonic() + seconds);
+    return accounting_->account(rec, kReadings);
+  }
+
+  VirtualTime time_;
+  MemoryScreen screen_;
+  ScriptedKeyboard keys_{time_, screen_};
+  MessageLines messages_{screen_, keys_};
+  RecordingStorage storage_;
+  Globals g_;
+  std::optional<ReportFile> report_;
+  std::optional<Accounting> accounting_;
+};
+
+// Each reply adds watts times the span since the previous one; the first span begins at start.
+TEST_F(AccountingTest, EnergyAddsWattTimesSpan) {
+  start(36000.0, false);
+  EXPECT_FALSE(reply_after(10.0, watt_reply("360.0 ")));
+  EXPECT_DOUBLE_EQ(accounting_->PTIM(), 10.0);
+  EXPECT_DOUBLE_EQ(accounting_->WATTH(), 1.0);
+  EXPECT_EQ(screen_.text_at(19, 18, 11), "      1.000");
+  EXPECT_FALSE(reply_after(3600.0, watt_reply("-72.0 ")));  // a negative figure lowers it
+  EXPECT_DOUBLE_EQ(accounting_->WATTH(), -71.0);
+  EXPECT_EQ(accounting_->WATTHS(), "    -71.000");
+  EXPECT_FALSE(reply_after(36.0, "110.0V 2.345A 0.950PF\n"));  // no watt: previous figure kept
+  EXPECT_DOUBLE_EQ(accounting_->WATT(), -72.0);
+  EXPECT_DOUBLE_EQ(accounting_->WATTH(), -71.72);
+}
+
+// A kilowatt figure of 1.234 is 1234 W.
+TEST_F(AccountingTest, KilowattsAreScaled) {
+  start(36000.0, false, 3);
+  EXPECT_FALSE(reply_after(1.0, "1.234KWT\n"));
+  EXPECT_DOUBLE_EQ(accounting_->WATT(), 1234.0);
+  EXPECT_EQ(screen_.text_at(21, 18, 11), "      0.343");  // models 2 and 3 use row 21
+}
+
+// Across midnight the span is the time that passed: 86399.80 to 1.30 is 1.50 s.
+TEST_F(AccountingTest, MidnightSpanIsTheTimePassed) {
+  start(86398.30, false);
+  EXPECT_FALSE(reply_after(1.5, watt_reply("100.0 ")));
+  EXPECT_NEAR(accounting_->TIM2(), 86399.80, 1e-6);
+  EXPECT_FALSE(reply_after(1.5, watt_reply("100.0 ")));
+  EXPECT_NEAR(accounting_->TIM2(), 1.30, 1e-6);
+  EXPECT_NEAR(accounting_->PTIM(), 1.50, 1e-9);
+}
+
+// A clock set back an hour adds no day of energy; the span is the second that passed.
+TEST_F(AccountingTest, ClockSetBackAddsNoDay) {
+  start(36000.0, false);
+  EXPECT_FALSE(reply_after(1.0, watt_reply("3600. ")));
+  time_.set_wall_clock({2026, 3, 1}, 32400.0);
+  EXPECT_FALSE(reply_after(1.0, watt_reply("3600. ")));
+  EXPECT_DOUBLE_EQ(accounting_->PTIM(), 1.0);
+  EXPECT_DOUBLE_EQ(accounting_->WATTH(), 2.0);
+}
+
+// Saving off: no record, no count on the screen, the run never ends by itself.
+TEST_F(AccountingTest, SavingOffNeverEnds) {
+  start(36000.0, false);
+  g_.TCNT_VAL = 1;
+  for (int i = 0; i < 50; ++i) ASSERT_FALSE(reply_after(2.0, watt_reply("100.0 ")));
+  EXPECT_EQ(accounting_->TCOUNT(), 0);
+  EXPECT_FALSE(screen_.contains("RECORD COUNT"));
+  EXPECT_EQ(storage_.creates, 0);
+}
+
+// With a record total of 1 the first reply writes a record, shows a count of 1 and ends the run.
+TEST_F(AccountingTest, RecordTotalOfOneEndsAfterFirstRecord) {
+  g_.TCNT_VAL = 1;
+  g_.ITVAL_VAL = 3600;
+  start(36000.0, true);
+  EXPECT_TRUE(reply_after(0.3, watt_reply("100.0 ")));
+  EXPECT_EQ(accounting_->TCOUNT(), 1);
+  EXPECT_EQ(screen_.text_at(19, 41, 14), "RECORD COUNT :");
+  EXPECT_EQ(screen_.text_at(19, 56, 5), "    1");
+  EXPECT_EQ(storage_.pieces.size(), kHeaderPieces + 1);
+  EXPECT_EQ(storage_.pieces.back(), record_line(1, "10:00:00", kReadings, "      0.008"));
+}
+
+// Records follow the interval and the count runs up to the total, which ends the run.
+TEST_F(AccountingTest, CountsRecordsUpToTheTotal) {
+  g_.TCNT_VAL = 3;
+  g_.ITVAL_VAL = 2;
+  start(36000.0, true, 2);
+  std::vector<int> counts;
+  bool ended = false;
+  while (!ended) {
+    ended = reply_after(0.5, watt_reply("100.0 "));
+    counts.push_back(accounting_->TCOUNT());
+  }
+  // Records at 0.5 s, 2.5 s and 4.5 s after the start.
+  EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2, 3}));
+  EXPECT_EQ(screen_.text_at(21, 41, 14), "RECORD COUNT :");
+  EXPECT_EQ(screen_.text_at(21, 56, 5), "    3");
+}
+
+// A record that cannot be written ends the run with the count and the schedule unchanged.
+TEST_F(AccountingTest, FailedRecordLeavesCountAndSchedule) {
+  g_.TCNT_VAL = 5;
+  start(36000.0, true);
+  storage_.fail_write = static_cast<int>(kHeaderPieces) + 1;
+  EXPECT_TRUE(reply_after(1.0, watt_reply("100.0 ")));
+  EXPECT_EQ(accounting_->TCOUNT(), 0);
+  EXPECT_TRUE(accounting_->schedule().FIRST_TIM());
+  EXPECT_FALSE(screen_.contains("RECORD COUNT"));
+  EXPECT_EQ(g_.ERRSTR, texts::kDiskWriteError);
+}
+
+}  // namespace
+}  // namespace km475
