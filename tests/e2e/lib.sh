@@ -106,7 +106,8 @@ e2e_wait_file() {
 
 e2e_target() { echo "$E2E_SESSION:$1"; }
 
-# e2e_screen NAME: the window's screen as text, one line per row (trailing blanks dropped).
+# e2e_screen NAME: the window's screen as text, one line per row (trailing blanks dropped, even
+# highlighted ones).
 e2e_screen() { e2e_tmux capture-pane -p -t "$(e2e_target "$1")"; }
 # e2e_screen_colours NAME: the same with the colour escape sequences.
 e2e_screen_colours() { e2e_tmux capture-pane -p -e -t "$(e2e_target "$1")"; }

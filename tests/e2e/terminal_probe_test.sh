@@ -13,7 +13,7 @@ e2e_wait_for probe "$TITLE"
 e2e_expect_row probe 0 "$(printf '%-70s%s' "$TITLE" 0123456789)"
 e2e_expect_row probe 23 " << 輸入資料超出範圍 >>  請按任何鍵返回...."
 e2e_expect_row probe 24 "  Disk write error ........"
-e2e_expect_text_at probe 5 5 " HIGHLIGHT "
+e2e_expect_text_at probe 5 6 "HIGHLIGHT"
 
 # The message line is red on white, the highlight black on white.
 e2e_screen_colours probe | sed -n 25p | grep -qF $'\e[31m\e[47m' ||
