@@ -1,7 +1,11 @@
-// Fuzz target: arbitrary reply texts (any bytes, up to the receive buffer's 1024) through the
-// run's acceptance test, its reply parser for every model, the watt reading and the watt-hour
-// text. Besides the sanitizers' own findings it stops on any reading cut from outside the reply,
-// a reading longer than its window, an unknown message, or a watt-hour text not 11 bytes wide.
+// Fuzz target: arbitrary reply texts (any bytes, up to the receive buffer's 1024) through what
+// a measurement run does with REC: the acceptance test and the reply parser for every model,
+// and, for a parsed reply, the accounting step of a saving run (watt reading, energy, watt-hour
+// text, schedule and record line) over a few passes in virtual time.
+//
+// Besides the sanitizers' own findings it stops on: a reading cut from outside the reply or
+// wider than its window, an unknown message, a watt figure the window cannot hold, a watt-hour
+// text not 11 bytes wide, and a due record that was not written as one line.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "app/globals.h"
+#include "app/message_lines.h"
 #include "app/texts.h"
+#include "console/keyboard.h"
+#include "console/memory_screen.h"
+#include "run/accounting.h"
 #include "run/energy.h"
+#include "run/recording_storage.h"
 #include "run/reply_parser.h"
+#include "run/report_file.h"
+#include "run/run_screen.h"
+#include "testing/virtual_time.h"
 
 namespace {
 
@@ -24,27 +37,36 @@ constexpr std::size_t kUnitReadingWidth = 8;    // readings in front of a two-le
 constexpr std::size_t kWatthoursWidth = 11;
 // A watt window is five bytes, so at most 99999 (kilowatts: times 1000) in magnitude.
 constexpr double kLargestWatt = 99999.0 * 1000.0;
-// Spans between two accepted replies: a poll, a pass, an hour, a day.
-constexpr double kSpans[] = {0.1, 4.5, 3600.0, 86400.0};
+constexpr int kPasses = 3;
+constexpr double kSecondsPerPass = 1.5;  // longer than the logging interval: every pass logs
+constexpr int kSavingOn = 2;
+constexpr std::string_view kLineEnd = "\r\n";
 
 void require(bool holds) {
   if (!holds) std::abort();
 }
+
+bool holds(std::string_view text, std::string_view token) {
+  return text.find(token) != std::string_view::npos;
+}
+
+// Every wait times out at once: the accounting step never waits unless a message is shown.
+class SilentKeyboard final : public km475::Keyboard {
+ protected:
+  int read(std::optional<double> /*timeout_seconds*/) override { return km475::key::kNone; }
+};
 
 // A reading set from the reply must be a piece of it no wider than its window.
 void require_inside(std::string_view rec, const std::optional<std::string>& reading,
                     std::size_t width) {
   if (!reading) return;
   require(reading->size() <= width);
-  require(rec.find(*reading) != std::string_view::npos);
+  require(holds(rec, *reading));
 }
 
-void check_parser(std::string_view rec, int model) {
+km475::ParsedReply checked_parse(std::string_view rec, int model) {
   const bool accepted = km475::reply_accepted(rec, model);
-  const bool complete = model == 1 ? rec.find("PF\n") != std::string_view::npos
-                                   : rec.find("Hz") != std::string_view::npos;
-  require(accepted == complete);
-
+  require(accepted == (model == 1 ? holds(rec, "PF\n") : holds(rec, "Hz")));
   const km475::ParsedReply reply = km475::parse_reply(rec, model);
   require(reply.error.empty() || reply.error == km475::texts::kModelSettingError ||
           reply.error == km475::texts::kDataReadingError);
@@ -58,17 +80,46 @@ void check_parser(std::string_view rec, int model) {
   require_inside(rec, reply.FREQ, kUnitReadingWidth);
   if (model == 1) require(!reply.VA && !reply.VAR && !reply.FREQ);
   if (reply.ok()) require(reply.FUNC1 && reply.PF);
+  return reply;
 }
 
-void check_energy(std::string_view rec) {
+void check_watt_reading(std::string_view rec) {
   const std::optional<double> watt = km475::watt_reading(rec);
-  require(watt.has_value() == (rec.find("WT\n") != std::string_view::npos));
-  if (!watt) return;
-  require(std::isfinite(*watt) && std::fabs(*watt) <= kLargestWatt);
-  double watthours = 0.0;
-  for (const double span : kSpans) {
-    watthours += *watt * span / 3600.0;
-    require(km475::format_watthours(watthours).size() == kWatthoursWidth);
+  require(watt.has_value() == holds(rec, "WT\n"));
+  if (watt) require(std::isfinite(*watt) && std::fabs(*watt) <= kLargestWatt);
+}
+
+// A saving run of the model whose meter answers rec at every pass.
+void run_passes(std::string_view rec, int model) {
+  km475::Globals g;
+  g.MODEL = model;
+  g.SAVEF = kSavingOn;
+  km475::MemoryScreen screen;
+  SilentKeyboard keyboard;
+  km475::testing::VirtualTime time;
+  km475::MessageLines messages(screen, keyboard);
+  km475::RecordingStorage storage;
+  km475::ReportFile report(storage, messages, time, g);
+  require(report.create());
+  km475::Accounting accounting(screen, time, report, g);
+  km475::Readings readings;
+  g.TCNT_VAL = kPasses + 1;
+
+  for (int pass = 1; pass <= kPasses; ++pass) {
+    time.run_until(time.monotonic() + kSecondsPerPass);
+    if (!km475::reply_accepted(rec, model)) return;
+    const km475::ParsedReply reply = checked_parse(rec, model);
+    km475::run_screen::take_readings(screen, reply, readings);
+    if (!reply.ok()) return;
+    const std::size_t pieces_before = storage.pieces.size();
+    require(!accounting.account(rec, readings));
+    require(accounting.WATTHS().size() == kWatthoursWidth);
+    require(accounting.TCOUNT() == pass);
+    require(storage.pieces.size() > pieces_before);
+    const std::string& record = storage.pieces.back();
+    require(record.size() >= kLineEnd.size() &&
+            record.compare(record.size() - kLineEnd.size(), kLineEnd.size(), kLineEnd) == 0);
+    require(holds(record, accounting.WATTHS()));
   }
 }
 
@@ -77,7 +128,10 @@ void check_energy(std::string_view rec) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kReceiveBufferSize) return 0;
   const std::string rec(reinterpret_cast<const char*>(data), size);
-  for (const int model : kModels) check_parser(rec, model);
-  check_energy(rec);
+  check_watt_reading(rec);
+  for (const int model : kModels) {
+    checked_parse(rec, model);
+    run_passes(rec, model);
+  }
   return 0;
 }
