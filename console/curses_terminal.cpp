@@ -257,8 +257,8 @@ int CursesTerminal::read(std::optional<double> timeout_seconds) {
   for (;;) {
     if (stop_requested() || !session_) return key::kEsc;
     if (resize_pending_.exchange(false)) apply_resize();
-    if (const auto code = take_ready_key()) return *code;
     flush_output();
+    if (const auto code = take_ready_key()) return *code;
     int timeout_ms = -1;
     if (deadline) {
       const auto left = std::chrono::duration<double, std::milli>(*deadline - Clock::now());
