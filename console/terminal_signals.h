@@ -4,7 +4,11 @@
 // SIGTERM, SIGHUP and SIGINT become a stop request (every key read answers Esc, so a run shuts
 // down as after Esc and the main loop ends); SIGWINCH makes the terminal apply its new size. The
 // handlers only touch an atomic and the terminal's wake-up descriptor. One instance at a time;
-// the destructor puts the previous dispositions back.
+// the destructor puts the previous dispositions back. Declare it right after the terminal, so
+// that it ends before the terminal does:
+//
+//   CursesTerminal terminal;
+//   const TerminalSignals signals(terminal);
 #include <signal.h>
 
 #include <array>

@@ -71,7 +71,7 @@ e2e_expect_status probe 0
 e2e_expect_terminal_restored probe
 
 # Stop signals end the program with 128 + the signal and restore the terminal.
-for signal in TERM:143 INT:130; do
+for signal in TERM:143 INT:130 HUP:129; do
   name=${signal%%:*}
   e2e_launch "sig$name" 80 25 "$PROBE"
   e2e_wait_for "sig$name" "$TITLE"
@@ -79,6 +79,16 @@ for signal in TERM:143 INT:130; do
   e2e_expect_status "sig$name" "${signal##*:}"
   e2e_expect_terminal_restored "sig$name"
 done
+
+# Started too small it shows the notice, and the screen once the terminal fits.
+e2e_launch small 60 20 "$PROBE"
+e2e_wait_for small "km475 needs an 80x25 terminal"
+e2e_resize small 80 25
+e2e_wait_for small "$TITLE" 5
+e2e_wait_gone small "km475 needs an 80x25 terminal" 5
+e2e_keys small E
+e2e_expect_status small 0
+e2e_expect_terminal_restored small
 
 # Closing the window hangs the terminal up: the program ends at once.
 e2e_launch closed 80 25 "$PROBE"
