@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,8 +38,9 @@ class InterruptDelivery {
 
   // Delivers the bytes of line as port port_index's. Before start() or while running.
   void watch(int port_index, TtyLine& line);
-  // Starts the thread; nothing when it runs already.
-  void start();
+  // Starts the thread (nothing when it runs already). False when the wake-up descriptor could
+  // not be made (no descriptors left): then nothing is delivered.
+  bool start();
   // Wakes the thread and joins it; nothing when it does not run.
   void stop();
   // The thread's kernel id (for /proc/self/task/<id>), 0 when it does not run.

@@ -99,7 +99,7 @@ TEST(TermiosRaw, RefusesSettingsItCannotExpress) {
       {9600, 'N', 8, 0}, {9600, 'N', 8, 3},
   };
   for (const auto& s : refused) {
-    EXPECT_FALSE(with_line_settings(termios{}, s).has_value()) << s.baud << s.parity << s.data_bits << s.stop_bits;
+    EXPECT_FALSE(with_line_settings(termios{}, s).has_value()) << describe(s);
   }
 }
 

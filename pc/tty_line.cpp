@@ -151,6 +151,11 @@ std::optional<termios> TtyLine::current_termios() const {
   return current_;
 }
 
+std::optional<LineSettings> TtyLine::settings() const {
+  std::lock_guard lock(mutex_);
+  return settings_;
+}
+
 void TtyLine::set_descriptor_listener(std::function<void()> listener) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);

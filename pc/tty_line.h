@@ -69,6 +69,8 @@ class TtyLine final : public SerialLine {
   std::string problem() const;
   // The termios the device holds now, as read back after the last apply; nullopt when closed.
   std::optional<termios> current_termios() const;
+  // The UART's settings from the last configure; nullopt before the first.
+  std::optional<LineSettings> settings() const;
   const std::string& path() const { return path_; }
   const std::string& port() const { return port_; }
 
