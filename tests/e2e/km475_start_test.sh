@@ -1,9 +1,8 @@
 #!/bin/bash
 # km475 on two silent lines: the banner, the main screen after the detection gives up, E ends
 # it with the terminal as before; SIGTERM in the menu also ends it and restores the terminal.
-# Usage: km475_start_test.sh PATH_TO_km475
 source "$(dirname "$0")/lib.sh"
-KM475=$(realpath "$1")
+e2e_require_program KM475
 SILENT=(--com1 /nonexistent1 --com2 /nonexistent2)
 # The detection tries every port and baud rate on silent lines: about 18 s of real time.
 DETECTION_SECONDS=40

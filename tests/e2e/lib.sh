@@ -3,12 +3,16 @@
 # A test script sources this file, launches its programs and checks what their terminal shows:
 #
 #   source "$(dirname "$0")/lib.sh"
+#   e2e_require_program KM475                            # the path in $KM475, made absolute
 #   e2e_launch app 80 25 "$KM475" --com1 /nonexistent1   # window "app", 80x25, UTF-8
 #   e2e_wait_for app "EXIT" 30                           # text on the screen within 30 s
 #   e2e_keys app E                                       # tmux key names: Up, Enter, Escape, C-End
 #   e2e_expect_status app 0 10                           # the program ended with status 0
 #   e2e_expect_terminal_restored app                     # stty -g as before the start
 #   e2e_pass
+#
+# CMake passes the programs' paths in KM475, KM475_METER and KM475_PROBE (tests/e2e/CMakeLists.txt);
+# by hand: KM475=build/default/app/km475 bash tests/e2e/km475_start_test.sh
 #
 # Every window runs its program through a launcher that records the terminal's settings before
 # and after, the program's pid, its exit status and its standard error (all in $E2E_DIR/NAME/).
@@ -52,6 +56,13 @@ e2e_fail() {
     fi
   done
   exit 1
+}
+
+# e2e_require_program VAR: VAR names an executable program; it is made an absolute path.
+e2e_require_program() {
+  local var=$1
+  [[ -n ${!var:-} && -x ${!var} ]] || e2e_fail "$var must name the built program (got \"${!var:-}\")"
+  printf -v "$var" '%s' "$(realpath "${!var}")"
 }
 
 e2e_pass() { echo "PASS: $(basename "$0")"; }
@@ -202,3 +213,40 @@ e2e_expect_terminal_restored() {
 
 # e2e_stderr NAME: what the program wrote to standard error.
 e2e_stderr() { cat "$E2E_DIR/$1/stderr"; }
+
+# e2e_start_meter NAME ARGS...: starts km475-meter ($KM475_METER) in the background with ARGS
+# (--model KM483 --baud 9600 ...), its log in $E2E_DIR/NAME/heard.log, and waits for its device.
+e2e_start_meter() {
+  local name=$1
+  shift
+  e2e_require_program KM475_METER
+  local state=$E2E_DIR/$name
+  mkdir -p "$state"
+  "$KM475_METER" "$@" --log "$state/heard.log" >"$state/device" 2>"$state/stderr" &
+  echo $! >"$state/pid"
+  e2e_wait_file "$state/device" 10 || e2e_fail "meter $name did not start: $(e2e_stderr "$name")"
+}
+
+# e2e_device NAME: the device path of a meter started with e2e_start_meter.
+e2e_device() { head -n 1 "$E2E_DIR/$1/device"; }
+
+# e2e_heard NAME: the meter's log of every command line it heard.
+e2e_heard() { cat "$E2E_DIR/$1/heard.log" 2>/dev/null; }
+
+# e2e_wait_heard NAME TEXT [SECONDS]: waits until the meter's log holds TEXT.
+e2e_wait_heard() {
+  local deadline=$((SECONDS + ${3:-10}))
+  until e2e_heard "$1" | grep -qF -- "$2"; do
+    ((SECONDS < deadline)) || e2e_fail "meter $1 did not hear \"$2\" within ${3:-10} s"
+    sleep "$E2E_POLL"
+  done
+}
+
+# e2e_stop_meter NAME: ends a meter (its device goes away) and waits for it.
+e2e_stop_meter() {
+  local pid
+  pid=$(e2e_pid "$1")
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  : >"$E2E_DIR/$1/pid"
+}

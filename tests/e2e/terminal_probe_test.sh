@@ -1,9 +1,9 @@
 #!/bin/bash
 # The curses terminal in tmux: layout, Big5, colours, keys, a too-small terminal, and the
 # terminal put back after E, SIGTERM and SIGINT, and a closed window ending the program.
-# Usage: terminal_probe_test.sh PATH_TO_km475-terminal-probe
 source "$(dirname "$0")/lib.sh"
-PROBE=$(realpath "$1")
+e2e_require_program KM475_PROBE
+PROBE=$KM475_PROBE
 TITLE="km475 terminal probe"
 
 e2e_launch probe 80 25 "$PROBE"
