@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -56,10 +57,6 @@ int extended_key_code(const char* terminfo_name, const char* xterm_sequence, int
   const int code = key_defined(xterm_sequence);
   if (code > 0) return code;
   return define_key(xterm_sequence, own_code) == OK ? own_code : -1;
-}
-
-std::runtime_error terminal_error(const std::string& what) {
-  return std::runtime_error("km475: " + what);
 }
 
 // A stream on a duplicate of fd, so that closing it leaves the caller's descriptor alone.
@@ -118,7 +115,7 @@ CursesTerminal::CursesTerminal() : CursesTerminal(Options{}) {}
 
 CursesTerminal::CursesTerminal(Options options) {
   wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wake_fd_ < 0) throw terminal_error("cannot create the key wake-up descriptor");
+  if (wake_fd_ < 0) throw std::runtime_error("cannot create the key wake-up descriptor");
   try {
     take_over(options);
   } catch (...) {
@@ -134,7 +131,7 @@ CursesTerminal::~CursesTerminal() {
 
 void CursesTerminal::take_over(Options options) {
   if (isatty(options.input_fd) == 0 || isatty(options.output_fd) == 0) {
-    throw terminal_error("needs a terminal on standard input and output");
+    throw std::runtime_error("needs a terminal on standard input and output");
   }
   // Wide characters need the user's character set; only LC_CTYPE, so that numbers keep the
   // program's own format.
@@ -144,16 +141,18 @@ void CursesTerminal::take_over(Options options) {
   session->input_fd = options.input_fd;
   session->output_fd = options.output_fd;
   if (tcgetattr(options.input_fd, &session->saved) != 0) {
-    throw terminal_error("cannot read the terminal's settings");
+    throw std::runtime_error("cannot read the terminal's settings");
   }
   session->input = stream_on(options.input_fd, "r");
   session->output = stream_on(options.output_fd, "w");
   if (session->input == nullptr || session->output == nullptr) {
-    throw terminal_error("cannot open the terminal");
+    throw std::runtime_error("cannot open the terminal");
   }
   session->screen = newterm(nullptr, session->output, session->input);
   if (session->screen == nullptr) {
-    throw terminal_error("cannot use this terminal (check TERM)");
+    const char* type = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") +
+                             (type != nullptr ? type : "") + "\" (set TERM)");
   }
   set_term(session->screen);
   session_ = std::move(session);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -148,6 +149,28 @@ TEST_F(CursesTerminalTest, TakesTheTerminalOverAndRestoresItExactly) {
   EXPECT_TRUE(same_settings(before_, after));
   terminal_->restore();
   terminal_.reset();
+  ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(before_, after));
+}
+
+// Descriptors that are not a terminal, or a terminal type curses does not know, are refused with
+// a message, and the terminal's settings stay as they were.
+TEST_F(CursesTerminalTest, RefusesWhatItCannotDrawOn) {
+  const int null_device = open("/dev/null", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(null_device, 0);
+  EXPECT_THROW(CursesTerminal(CursesTerminal::Options{null_device, null_device}),
+               std::runtime_error);
+  close(null_device);
+
+  setenv("TERM", "no-such-terminal", 1);
+  ASSERT_EQ(tcgetattr(pty_.slave(), &before_), 0);
+  try {
+    CursesTerminal terminal(CursesTerminal::Options{pty_.slave(), pty_.slave()});
+    ADD_FAILURE() << "an unknown terminal type was accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("no-such-terminal"), std::string::npos);
+  }
+  termios after{};
   ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
   EXPECT_TRUE(same_settings(before_, after));
 }

@@ -54,7 +54,7 @@ int main() {
     const km475::TerminalSignals signals(terminal);
     return km475::run(terminal);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+    std::fprintf(stderr, "km475-terminal-probe: %s\n", error.what());
     return 1;
   }
 }
