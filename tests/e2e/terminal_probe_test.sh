@@ -80,6 +80,13 @@ for signal in TERM:143 INT:130 HUP:129; do
   e2e_expect_terminal_restored "sig$name"
 done
 
+# Ctrl-C is SIGINT from the terminal itself.
+e2e_launch ctrlc 80 25 "$PROBE"
+e2e_wait_for ctrlc "$TITLE"
+e2e_keys ctrlc C-c
+e2e_expect_status ctrlc 130
+e2e_expect_terminal_restored ctrlc
+
 # Started too small it shows the notice, and the screen once the terminal fits.
 e2e_launch small 60 20 "$PROBE"
 e2e_wait_for small "km475 needs an 80x25 terminal"
