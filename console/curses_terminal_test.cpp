@@ -279,6 +279,26 @@ TEST_F(CursesTerminalTest, ShowsQuestionMarksWhereTheLocaleCannotShowBig5) {
             0);
 }
 
+// A terminal without colours shows the highlight and the message line in reverse video.
+TEST_F(CursesTerminalTest, ReverseVideoStandsInForColoursWhereThereAreNone) {
+  setenv("TERM", "vt100", 1);
+  start();
+  ASSERT_TRUE(terminal_);
+  terminal_->write(5, 5, "HIGHLIGHTED", Colour::kHighlight);
+  terminal_->write(24, 0, "MESSAGE", Colour::kMessage);
+  terminal_->write(10, 5, "NORMAL");
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  ASSERT_TRUE(pty_.shows("MESSAGE")) << pty_.output();
+  const std::string output = pty_.output();
+  // The reverse-video sequence (alone or after a reset) opens each reversed text.
+  const auto reversed = [&output](const std::string& text) {
+    return std::regex_search(output, std::regex(R"(\x1b\[(0;)?7m[^\x1b]*)" + text));
+  };
+  EXPECT_TRUE(reversed("HIGHLIGHTED")) << output;
+  EXPECT_TRUE(reversed("MESSAGE")) << output;
+  EXPECT_FALSE(reversed("NORMAL")) << output;
+}
+
 // Smaller than 80x25 the terminal shows only the notice while reads keep their time-outs; once
 // it fits again the screen comes back from what was written meanwhile.
 TEST_F(CursesTerminalTest, TooSmallTerminalShowsTheNoticeUntilItFits) {
