@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,7 +33,12 @@ class InterruptDelivery {
   // The most bytes read from a device in one go.
   static constexpr std::size_t kChunkSize = 256;
 
+  // Where each byte goes, in order of arrival, one call per byte.
+  using Receiver = std::function<void(int port_index, std::uint8_t byte)>;
+
+  // Delivers to pc.receive(port_index, byte).
   explicit InterruptDelivery(SoftwarePc& pc);
+  explicit InterruptDelivery(Receiver receiver);
   ~InterruptDelivery();  // stops the thread and forgets the lines
   InterruptDelivery(const InterruptDelivery&) = delete;
   InterruptDelivery& operator=(const InterruptDelivery&) = delete;
@@ -55,7 +62,7 @@ class InterruptDelivery {
   void wake();
   void run();
 
-  SoftwarePc& pc_;
+  const Receiver receive_;
   UniqueFd wake_fd_;
   std::mutex mutex_;               // guards watched_
   std::vector<Watched> watched_;
