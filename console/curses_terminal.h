@@ -52,7 +52,7 @@ class CursesTerminal final : public Screen, public Keyboard {
   CursesTerminal& operator=(const CursesTerminal&) = delete;
 
   // Ends curses and puts the terminal's settings back as they were found. Safe to call twice;
-  // the screen and keyboard must not be used afterwards.
+  // afterwards every read answers Esc and drawing reaches nothing.
   void restore();
 
   // Screen
