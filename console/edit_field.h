@@ -1,0 +1,55 @@
+#pragma once
+// An edit field on the text screen, opened on a text or a number variable.
+//
+// Kinds:
+//   text, no picture   as wide as the text; any character with code 32..255 can be typed
+//   text, picture      each "9" takes a digit; every other picture character is fixed: the
+//                      cursor skips it and it is part of the stored text ("99/99/99")
+//   number, picture    each "9" takes a digit, "+" or "-"; the number is shown right-aligned in
+//                      the picture's width and read back as a number when the field stores
+// While open the field is drawn in the highlight colours with the cursor on the place being
+// typed into. Typing overwrites (or, in insert mode, inserts) and moves right. Ins switches
+// insert mode, which stays as set for later fields; whenever a field opens or Ins is pressed,
+// row 0, column 60 shows "Ins" in insert mode and three blanks otherwise.
+//
+// Leaving (keyboard.last_key() is then the key that left):
+//   Enter, PgUp, PgDn, Ctrl-End/Ctrl-W   store the edited value and leave
+//   Esc                                  put back the value the field had when it was (last)
+//                                        opened, store nothing, leave; also on a stop request
+//   typing into the last place           store and leave, unless confirm mode is on
+//   Up, Down, Tab, Shift-Tab, Ctrl-Home  store and open the same field again from its first
+//                                        place; Esc then puts back this stored value
+// On leaving the cursor goes to row 23, column 0.
+//
+// Editing keys inside the field: Left and Right move one place; Home and End go to the first
+// place and to the place after the last non-blank; Backspace deletes the character before the
+// cursor and Del the one under it (text without picture: the rest moves left; with a picture:
+// the place becomes blank); Ctrl-Y blanks the rest of the field from the cursor. In a number
+// field the first digit, sign typed at the first place clears the old number.
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+namespace km475 {
+
+class EditField {
+ public:
+  EditField(Screen& screen, Keyboard& keyboard);
+
+  // With confirm mode on, a full field stays open until a leave key is pressed.
+  void set_confirm(bool on);
+  bool insert_mode() const;
+
+  void edit_text(int row, int col, std::string& value, std::string_view picture = {});
+  void edit_number(int row, int col, int& value, std::string_view picture);
+
+ private:
+  Screen& screen_;
+  Keyboard& keyboard_;
+  bool confirm_ = false;
+  bool insert_ = false;
+};
+
+}  // namespace km475
