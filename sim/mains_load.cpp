@@ -13,15 +13,18 @@ namespace {
 
 // Periods in seconds of the waves: voltage, voltage, current, current, power factor, frequency.
 constexpr std::array<double, 6> kPeriods = {97.0, 601.0, 181.0, 743.0, 263.0, 151.0};
-constexpr double kVoltSwing = 0.005;       // of the nominal voltage, per wave
-constexpr double kCurrentSwing = 0.10;     // of the nominal current, per wave
+constexpr double kVoltSwing = 0.005;    // of the nominal voltage, per wave
+constexpr double kCurrentSwing = 0.10;  // of the nominal current, per wave
 constexpr double kPowerFactorSwing = 0.02;
 constexpr double kHertzSwing = 0.02;
 
 }  // namespace
 
 MainsLoad::MainsLoad(const MeterLoad& figures, std::uint32_t seed)
-    : volts_(figures.volts), hertz_(figures.hertz), amps_(figures.amps), power_factor_(figures.power_factor) {
+    : volts_(figures.volts),
+      hertz_(figures.hertz),
+      amps_(figures.amps),
+      power_factor_(figures.power_factor) {
   std::mt19937 generator(seed);  // its output sequence is the same on every platform
   for (auto& phase : phases_) {
     phase = 2.0 * std::numbers::pi * static_cast<double>(generator()) / 4294967296.0;

@@ -52,12 +52,16 @@ std::variant<MeterCommandLine, MeterCommandLineError> parse_meter_command_line(
     if (value.empty()) return MeterCommandLineError{std::string(name) + " needs a value"};
     if (name == kModelOption) {
       const auto model = parse_model(value);
-      if (!model) return MeterCommandLineError{"unknown model " + std::string(value) + " (KM481, KM483 or KM487)"};
+      if (!model)
+        return MeterCommandLineError{"unknown model " + std::string(value) +
+                                     " (KM481, KM483 or KM487)"};
       result.model = *model;
       model_given = true;
     } else if (name == kBaudOption) {
       const auto rate = parse_rate(value);
-      if (!rate) return MeterCommandLineError{"unsupported rate " + std::string(value) + " (1200, 2400 or 9600)"};
+      if (!rate)
+        return MeterCommandLineError{"unsupported rate " + std::string(value) +
+                                     " (1200, 2400 or 9600)"};
       result.baud = *rate;
     } else if (name == kLinkOption) {
       result.link = std::string(value);

@@ -15,7 +15,8 @@ std::variant<MeterCommandLine, MeterCommandLineError> parse(std::vector<std::str
 
 // A full command line sets every option; "=" and a separate value mean the same.
 TEST(MeterCommandLine, ReadsEveryOption) {
-  const auto parsed = parse({"--model", "km487", "--baud=9600", "--link", "/tmp/m", "--log=/tmp/log"});
+  const auto parsed =
+      parse({"--model", "km487", "--baud=9600", "--link", "/tmp/m", "--log=/tmp/log"});
   const auto* line = std::get_if<MeterCommandLine>(&parsed);
   ASSERT_NE(line, nullptr);
   EXPECT_FALSE(line->show_help);
@@ -64,14 +65,20 @@ TEST_P(BadMeterCommandLine, IsRefusedWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadMeterCommandLine,
-    ::testing::Values(BadCase{"NoModel", {"--baud", "2400"}, "--model is required"},
-                      BadCase{"Empty", {}, "--model is required"},
-                      BadCase{"UnknownModel", {"--model", "KM489"}, "unknown model KM489 (KM481, KM483 or KM487)"},
-                      BadCase{"OddRate", {"--model", "KM481", "--baud", "4800"}, "unsupported rate 4800 (1200, 2400 or 9600)"},
-                      BadCase{"RateNotANumber", {"--model", "KM481", "--baud=96x"}, "unsupported rate 96x (1200, 2400 or 9600)"},
-                      BadCase{"MissingValue", {"--model", "KM481", "--link"}, "--link needs a value"},
-                      BadCase{"EmptyValue", {"--model="}, "--model needs a value"},
-                      BadCase{"UnknownOption", {"--model", "KM481", "-v"}, "unknown option -v"}),
+    ::testing::Values(
+        BadCase{"NoModel", {"--baud", "2400"}, "--model is required"},
+        BadCase{"Empty", {}, "--model is required"},
+        BadCase{
+            "UnknownModel", {"--model", "KM489"}, "unknown model KM489 (KM481, KM483 or KM487)"},
+        BadCase{"OddRate",
+                {"--model", "KM481", "--baud", "4800"},
+                "unsupported rate 4800 (1200, 2400 or 9600)"},
+        BadCase{"RateNotANumber",
+                {"--model", "KM481", "--baud=96x"},
+                "unsupported rate 96x (1200, 2400 or 9600)"},
+        BadCase{"MissingValue", {"--model", "KM481", "--link"}, "--link needs a value"},
+        BadCase{"EmptyValue", {"--model="}, "--model needs a value"},
+        BadCase{"UnknownOption", {"--model", "KM481", "-v"}, "unknown option -v"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -18,8 +18,8 @@ constexpr mode_t kLogMode = 0666;
 }  // namespace
 
 std::string meter_log_line(const HeardLine& heard, std::chrono::system_clock::time_point at) {
-  return format_trace_time(at) + " " + describe(heard.line) + " \"" + escape_bytes(heard.text) + "\"" +
-         std::string(heard.understood ? std::string_view{} : kNotUnderstood) + "\n";
+  return format_trace_time(at) + " " + describe(heard.line) + " \"" + escape_bytes(heard.text) +
+         "\"" + std::string(heard.understood ? std::string_view{} : kNotUnderstood) + "\n";
 }
 
 std::unique_ptr<MeterLog> MeterLog::open(const std::string& path, std::string* problem) {

@@ -20,22 +20,30 @@ constexpr RangeTable kAmpsKM487 = {{{0.5, 4}, {5.0, 3}, {50.0, 2}}};
 
 }  // namespace
 
-int reading_width(MeterModel model) { return model == MeterModel::kKM481 ? kNarrowWidth : kWideWidth; }
+int reading_width(MeterModel model) {
+  return model == MeterModel::kKM481 ? kNarrowWidth : kWideWidth;
+}
 
 const RangeTable& voltage_ranges(MeterModel model) {
   switch (model) {
-    case MeterModel::kKM481: return kVoltsKM481;
-    case MeterModel::kKM483: return kVoltsKM483;
-    case MeterModel::kKM487: break;
+    case MeterModel::kKM481:
+      return kVoltsKM481;
+    case MeterModel::kKM483:
+      return kVoltsKM483;
+    case MeterModel::kKM487:
+      break;
   }
   return kVoltsKM487;
 }
 
 const RangeTable& current_ranges(MeterModel model) {
   switch (model) {
-    case MeterModel::kKM481: return kAmpsKM481;
-    case MeterModel::kKM483: return kAmpsKM483;
-    case MeterModel::kKM487: break;
+    case MeterModel::kKM481:
+      return kAmpsKM481;
+    case MeterModel::kKM483:
+      return kAmpsKM483;
+    case MeterModel::kKM487:
+      break;
   }
   return kAmpsKM487;
 }

@@ -51,18 +51,23 @@ bool PtyMeterServer::fail(const std::string& what) {
 bool PtyMeterServer::open_pseudo_terminal() {
   master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (!master_.valid()) return fail("cannot make a pseudo-terminal");
-  if (::grantpt(master_.get()) != 0 || ::unlockpt(master_.get()) != 0) return fail("cannot unlock the pseudo-terminal");
+  if (::grantpt(master_.get()) != 0 || ::unlockpt(master_.get()) != 0)
+    return fail("cannot unlock the pseudo-terminal");
   std::array<char, kPathSize> path{};
-  if (::ptsname_r(master_.get(), path.data(), path.size()) != 0) return fail("cannot name the pseudo-terminal");
+  if (::ptsname_r(master_.get(), path.data(), path.size()) != 0)
+    return fail("cannot name the pseudo-terminal");
   slave_path_ = path.data();
   slave_.reset(::open(slave_path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
   if (!slave_.valid()) return fail("cannot open " + slave_path_);
   termios current{};
-  if (::tcgetattr(slave_.get(), &current) != 0) return fail("cannot read the settings of " + slave_path_);
+  if (::tcgetattr(slave_.get(), &current) != 0)
+    return fail("cannot read the settings of " + slave_path_);
   const auto raw = termios_edit::with_line_settings(current, meter_line(options_.baud));
-  if (raw && ::tcsetattr(slave_.get(), TCSANOW, &*raw) != 0) return fail("cannot set " + slave_path_);
+  if (raw && ::tcsetattr(slave_.get(), TCSANOW, &*raw) != 0)
+    return fail("cannot set " + slave_path_);
   const int flags = ::fcntl(master_.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(master_.get(), F_SETFL, flags | O_NONBLOCK) != 0) return fail("cannot set up the pseudo-terminal");
+  if (flags < 0 || ::fcntl(master_.get(), F_SETFL, flags | O_NONBLOCK) != 0)
+    return fail("cannot set up the pseudo-terminal");
   wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!wake_.valid()) return fail("cannot make a wake-up descriptor");
   return true;
@@ -113,8 +118,9 @@ void PtyMeterServer::serve() {
         return;
       }
       termios now{};
-      const LineSettings line =
-          ::tcgetattr(slave_.get(), &now) == 0 ? termios_edit::line_settings_of(now) : LineSettings{};
+      const LineSettings line = ::tcgetattr(slave_.get(), &now) == 0
+                                    ? termios_edit::line_settings_of(now)
+                                    : LineSettings{};
       const double t = seconds();
       for (ssize_t i = 0; i < got; ++i) {
         const auto reply = meter.hear(chunk[static_cast<std::size_t>(i)], line, t);
@@ -125,7 +131,8 @@ void PtyMeterServer::serve() {
       }
     }
     std::string due;
-    for (const double t = seconds(); !pending.empty() && pending.front().at <= t; pending.pop_front()) {
+    for (const double t = seconds(); !pending.empty() && pending.front().at <= t;
+         pending.pop_front()) {
       due.push_back(static_cast<char>(pending.front().byte));
     }
     if (due.empty()) continue;

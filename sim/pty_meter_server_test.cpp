@@ -4,12 +4,11 @@
 #include "sim/pty_meter_server.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,7 +48,8 @@ std::string read_lines(const UniqueFd& fd, int lines, milliseconds limit) {
   std::string got;
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::count(got.begin(), got.end(), '\n') < lines) {
-    const auto left = std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd.get(), POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -62,10 +62,11 @@ std::string read_lines(const UniqueFd& fd, int lines, milliseconds limit) {
 
 class PtyMeterServerTest : public ::testing::Test {
  protected:
-  PtyMeterServerTest() : server_(options(), [this](const HeardLine& h) {
-    const std::lock_guard lock(mutex_);
-    heard_.push_back(h);
-  }) {}
+  PtyMeterServerTest()
+      : server_(options(), [this](const HeardLine& h) {
+          const std::lock_guard lock(mutex_);
+          heard_.push_back(h);
+        }) {}
 
   static MeterOptions options() {
     MeterOptions o;

@@ -18,10 +18,10 @@ struct MeterSetup {
   int function;       // 1 WATT, 2 PF, 3 VA, 4 VAR
 };
 
-std::string watt_line(const Reading& r, const MeterSetup& setup);         // "?W"
-std::string volt_amp_line(const Reading& r, const MeterSetup& setup);     // "?VA"
-std::string var_line(const Reading& r, const MeterSetup& setup);          // "?VR"
+std::string watt_line(const Reading& r, const MeterSetup& setup);          // "?W"
+std::string volt_amp_line(const Reading& r, const MeterSetup& setup);      // "?VA"
+std::string var_line(const Reading& r, const MeterSetup& setup);           // "?VR"
 std::string power_factor_line(const Reading& r, const MeterSetup& setup);  // "?P"
-std::string status_line(const Reading& r, const MeterSetup& setup);       // "?S"
+std::string status_line(const Reading& r, const MeterSetup& setup);        // "?S"
 
 }  // namespace km475::sim

@@ -51,14 +51,16 @@ std::vector<std::string_view> split_commands(std::string_view line) {
 
 void blank_out(std::string& text, std::string_view token) {
   if (token.empty()) return;
-  for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + token.size())) {
+  for (auto at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + token.size())) {
     text.replace(at, token.size(), token.size(), ' ');
   }
 }
 
 }  // namespace
 
-SimulatedMeter::SimulatedMeter(Options options) : options_(std::move(options)), load_(options_.load, options_.seed) {}
+SimulatedMeter::SimulatedMeter(Options options)
+    : options_(std::move(options)), load_(options_.load, options_.seed) {}
 
 LineSettings meter_line(int baud) { return {baud, kParity, kDataBits, kStopBits}; }
 
@@ -115,8 +117,8 @@ std::string SimulatedMeter::execute(const std::string& command_line, State& stat
   std::string reply;
   const auto answer = [&](std::string line) { reply += line + static_cast<char>(kLineFeed); };
   for (const auto command : split_commands(command_line)) {
-    const MeterSetup setup{options_.model, state.auto_ranging, state.voltage_range, state.current_range,
-                           state.function};
+    const MeterSetup setup{options_.model, state.auto_ranging, state.voltage_range,
+                           state.current_range, state.function};
     if (command == kAutoRanging || command == kLocal) {
       state.auto_ranging = true;
     } else if (command == kFixedRanging) {

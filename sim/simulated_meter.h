@@ -60,7 +60,7 @@ struct MeterFaults {
 
 struct MeterOptions {
   MeterModel model = MeterModel::kKM481;
-  int baud = 2400;                // the meter's own speed; its format is always 8N1
+  int baud = 2400;  // the meter's own speed; its format is always 8N1
   std::uint32_t seed = 1;
   double processing_delay = 0.05;  // seconds from the line feed to the first reply byte
   MeterLoad load;
@@ -80,10 +80,10 @@ struct Reading {
 
 // One command line as the meter heard it, with the line settings it came in at.
 struct HeardLine {
-  double at;               // moment of the line feed (or of the last byte, for a broken line)
+  double at;  // moment of the line feed (or of the last byte, for a broken line)
   LineSettings line;
-  std::string text;        // the bytes before the line feed, carriage returns included
-  bool understood;         // heard at the meter's own speed and format
+  std::string text;  // the bytes before the line feed, carriage returns included
+  bool understood;   // heard at the meter's own speed and format
 };
 
 // The line settings of a meter at `baud`: it always speaks 8N1.
@@ -123,7 +123,7 @@ class SimulatedMeter {
     bool auto_ranging = true;
     int voltage_range = 3;  // 1..3, used while ranging is fixed
     int current_range = 3;
-    int function = 1;       // 1 WATT, 2 PF, 3 VA, 4 VAR
+    int function = 1;  // 1 WATT, 2 PF, 3 VA, 4 VAR
   };
 
   std::vector<TimedByte> complete_line(const LineSettings& line, double t);
@@ -134,12 +134,12 @@ class SimulatedMeter {
   Options options_;
   MainsLoad load_;
   State state_;
-  std::string partial_;            // bytes of the line being heard
-  LineSettings partial_line_;      // the settings they came in at
+  std::string partial_;        // bytes of the line being heard
+  LineSettings partial_line_;  // the settings they came in at
   double partial_at_ = 0.0;
   std::vector<HeardLine> heard_;
-  int answers_ = 0;                // answered lines so far
-  double busy_until_ = 0.0;        // the moment the last reply byte goes out
+  int answers_ = 0;          // answered lines so far
+  double busy_until_ = 0.0;  // the moment the last reply byte goes out
 };
 
 }  // namespace km475::sim

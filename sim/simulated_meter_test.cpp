@@ -56,9 +56,12 @@ SimulatedMeter meter_of(MeterModel model, MeterFaults faults = {}) {
 
 int program_model(MeterModel model) {
   switch (model) {
-    case MeterModel::kKM481: return 1;
-    case MeterModel::kKM483: return 2;
-    case MeterModel::kKM487: break;
+    case MeterModel::kKM481:
+      return 1;
+    case MeterModel::kKM483:
+      return 2;
+    case MeterModel::kKM487:
+      break;
   }
   return 3;
 }
@@ -78,7 +81,8 @@ struct RunCase {
 std::string case_name(const ::testing::TestParamInfo<RunCase>& info) {
   std::string ranging = info.param.ranging;
   std::erase(ranging, ';');
-  return std::string(model_name(info.param.model)) + "F" + std::to_string(info.param.function) + ranging;
+  return std::string(model_name(info.param.model)) + "F" + std::to_string(info.param.function) +
+         ranging;
 }
 
 class RunReply : public ::testing::TestWithParam<RunCase> {};
@@ -137,14 +141,18 @@ TEST_P(RunReply, ParsesWithoutErrorInTheProgramsParser) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, RunReply,
-    ::testing::Values(RunCase{MeterModel::kKM481, 1, "R0;"}, RunCase{MeterModel::kKM481, 1, "R1;V1;A3;"},
-                      RunCase{MeterModel::kKM483, 1, "R0;"}, RunCase{MeterModel::kKM483, 2, "R0;"},
-                      RunCase{MeterModel::kKM483, 3, "R1;V2;A3;"}, RunCase{MeterModel::kKM483, 4, "R0;"},
-                      RunCase{MeterModel::kKM487, 1, "R1;V1;A2;"}, RunCase{MeterModel::kKM487, 2, "R0;"},
-                      RunCase{MeterModel::kKM487, 3, "R0;"}, RunCase{MeterModel::kKM487, 4, "R1;V3;A3;"}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(Models, RunReply,
+                         ::testing::Values(RunCase{MeterModel::kKM481, 1, "R0;"},
+                                           RunCase{MeterModel::kKM481, 1, "R1;V1;A3;"},
+                                           RunCase{MeterModel::kKM483, 1, "R0;"},
+                                           RunCase{MeterModel::kKM483, 2, "R0;"},
+                                           RunCase{MeterModel::kKM483, 3, "R1;V2;A3;"},
+                                           RunCase{MeterModel::kKM483, 4, "R0;"},
+                                           RunCase{MeterModel::kKM487, 1, "R1;V1;A2;"},
+                                           RunCase{MeterModel::kKM487, 2, "R0;"},
+                                           RunCase{MeterModel::kKM487, 3, "R0;"},
+                                           RunCase{MeterModel::kKM487, 4, "R1;V3;A3;"}),
+                         case_name);
 
 // The "?S" line of the other models shows the selected function's figure at positions 13-20.
 TEST(StatusLine, ShowsTheSelectedFunction) {
@@ -154,7 +162,8 @@ TEST(StatusLine, ShowsTheSelectedFunction) {
   for (int f = 1; f <= 4; ++f) {
     const std::string line = ask(meter, "F" + std::to_string(f) + ";?S");
     EXPECT_EQ(position(line, "Hz"), 27) << line;
-    EXPECT_NEAR(read_number(window(line, 13, 8)), expected[f - 1], 0.006) << "F" << f << ": " << line;
+    EXPECT_NEAR(read_number(window(line, 13, 8)), expected[f - 1], 0.006)
+        << "F" << f << ": " << line;
   }
 }
 
@@ -184,8 +193,10 @@ TEST(Ranges, MatchTheProgramsRangeLabels) {
   for (const auto model : {MeterModel::kKM481, MeterModel::kKM483, MeterModel::kKM487}) {
     const auto row = static_cast<std::size_t>(program_model(model) - 1);
     for (std::size_t i = 0; i < 3; ++i) {
-      EXPECT_DOUBLE_EQ(voltage_ranges(model)[i].full_scale, read_number(VRSEL[row][i])) << model_name(model);
-      EXPECT_DOUBLE_EQ(current_ranges(model)[i].full_scale, read_number(ARSEL[row][i])) << model_name(model);
+      EXPECT_DOUBLE_EQ(voltage_ranges(model)[i].full_scale, read_number(VRSEL[row][i]))
+          << model_name(model);
+      EXPECT_DOUBLE_EQ(current_ranges(model)[i].full_scale, read_number(ARSEL[row][i]))
+          << model_name(model);
     }
   }
 }
@@ -241,11 +252,12 @@ TEST(Ranging, OverloadShowsNoDecimalPoint) {
 
 // Bytes at another speed or format are logged but never answered.
 TEST(LineSettings, ForeignSpeedOrFormatIsIgnored) {
-  for (const LineSettings& foreign : {LineSettings{1200, 'N', 8, 1}, LineSettings{9600, 'N', 8, 1},
-                                      LineSettings{2400, 'E', 7, 1}, LineSettings{2400, 'N', 8, 2},
-                                      LineSettings{2400, 'O', 8, 1}}) {
+  for (const LineSettings& foreign :
+       {LineSettings{1200, 'N', 8, 1}, LineSettings{9600, 'N', 8, 1}, LineSettings{2400, 'E', 7, 1},
+        LineSettings{2400, 'N', 8, 2}, LineSettings{2400, 'O', 8, 1}}) {
     auto meter = meter_of(MeterModel::kKM483);
-    EXPECT_TRUE(send(meter, "?S", kStart, foreign).empty()) << foreign.baud << foreign.parity << foreign.data_bits << foreign.stop_bits;
+    EXPECT_TRUE(send(meter, "?S", kStart, foreign).empty())
+        << foreign.baud << foreign.parity << foreign.data_bits << foreign.stop_bits;
     ASSERT_EQ(meter.lines_heard().size(), 1u);
     EXPECT_FALSE(meter.lines_heard()[0].understood);
     EXPECT_EQ(meter.lines_heard()[0].line, foreign);
@@ -296,7 +308,8 @@ TEST(Pacing, FollowsTheProcessingDelayAndTheLineSpeed) {
   ASSERT_FALSE(bytes.empty());
   const double byte_time = 10.0 / 2400.0;
   EXPECT_NEAR(bytes.front().at, kStart + 0.2 + byte_time, 1e-9);
-  for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_NEAR(bytes[i].at - bytes[i - 1].at, byte_time, 1e-9);
+  for (std::size_t i = 1; i < bytes.size(); ++i)
+    EXPECT_NEAR(bytes[i].at - bytes[i - 1].at, byte_time, 1e-9);
 }
 
 // A line heard while an answer is still going out is answered after it, never on top of it.
@@ -385,16 +398,15 @@ TEST_P(MissingToken, IsAbsentAndStopsTheParse) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tokens, MissingToken,
-                         ::testing::Values(MissingCase{"WT", MeterModel::kKM481, texts::kModelSettingError},
-                                           MissingCase{"PF", MeterModel::kKM481, {}},
-                                           MissingCase{"WT", MeterModel::kKM487, texts::kModelSettingError},
-                                           MissingCase{"PF", MeterModel::kKM483, texts::kModelSettingError},
-                                           MissingCase{"VA", MeterModel::kKM483, texts::kDataReadingError},
-                                           MissingCase{"VR", MeterModel::kKM487, texts::kDataReadingError}),
-                         [](const auto& test) {
-                           return std::string(model_name(test.param.model)) + test.param.token;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, MissingToken,
+    ::testing::Values(MissingCase{"WT", MeterModel::kKM481, texts::kModelSettingError},
+                      MissingCase{"PF", MeterModel::kKM481, {}},
+                      MissingCase{"WT", MeterModel::kKM487, texts::kModelSettingError},
+                      MissingCase{"PF", MeterModel::kKM483, texts::kModelSettingError},
+                      MissingCase{"VA", MeterModel::kKM483, texts::kDataReadingError},
+                      MissingCase{"VR", MeterModel::kKM487, texts::kDataReadingError}),
+    [](const auto& test) { return std::string(model_name(test.param.model)) + test.param.token; });
 
 // With the carriage-return fault every line ends "\r\n", which a KM481 reply never passes.
 TEST(Faults, CarriageReturnBeforeEachLineFeed) {

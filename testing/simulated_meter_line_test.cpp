@@ -18,8 +18,9 @@ struct Arrival {
 class SimulatedMeterLineTest : public ::testing::Test {
  protected:
   SimulatedMeterLineTest()
-      : meter_(sim::MeterOptions{}),
-        line_(meter_, time_, [this](std::uint8_t b) { arrivals_.push_back({time_.monotonic(), static_cast<char>(b)}); }) {}
+      : meter_(sim::MeterOptions{}), line_(meter_, time_, [this](std::uint8_t b) {
+          arrivals_.push_back({time_.monotonic(), static_cast<char>(b)});
+        }) {}
 
   void send(std::string_view text) {
     for (const char c : text) EXPECT_TRUE(line_.transmit(static_cast<std::uint8_t>(c)));
@@ -46,7 +47,8 @@ TEST_F(SimulatedMeterLineTest, DeliversTheReplyAtItsMoments) {
   EXPECT_EQ(received(), expected);
   ASSERT_EQ(arrivals_.size(), expected.size());
   EXPECT_NEAR(arrivals_.front().at, 3.0 + 0.05 + 10.0 / 2400.0, 1e-9);
-  EXPECT_NEAR(arrivals_.back().at - arrivals_.front().at, static_cast<double>(expected.size() - 1) * 10.0 / 2400.0, 1e-9);
+  EXPECT_NEAR(arrivals_.back().at - arrivals_.front().at,
+              static_cast<double>(expected.size() - 1) * 10.0 / 2400.0, 1e-9);
 }
 
 // Before the UART is programmed, or at another speed, the meter stays silent.

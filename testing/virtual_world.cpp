@@ -29,7 +29,8 @@ namespace {
 
 std::string make_temporary_directory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "km475_world_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory for reports");
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot make a directory for reports");
   return pattern;
 }
 
@@ -55,7 +56,8 @@ VirtualWorld::VirtualWorld(Options options)
       serial_(pc_),
       messages_(screen_, keys_),
       report_directory_(options_.storage ? std::string() : make_temporary_directory()),
-      own_storage_(options_.storage ? nullptr : std::make_unique<DirectoryStorage>(report_directory_)),
+      own_storage_(options_.storage ? nullptr
+                                    : std::make_unique<DirectoryStorage>(report_directory_)),
       storage_(options_.storage ? options_.storage : own_storage_.get()),
       ctx_{screen_, keys_, time_, serial_, messages_, *storage_, g_} {
   if (options_.meter_port != 1 && options_.meter_port != 2) {
@@ -64,8 +66,8 @@ VirtualWorld::VirtualWorld(Options options)
   if (!options_.meter) return;
   meter_ = std::make_unique<sim::SimulatedMeter>(meter_options(options_));
   const int port_index = options_.meter_port - 1;
-  line_ = std::make_unique<SimulatedMeterLine>(*meter_, time_,
-                                               [this, port_index](std::uint8_t byte) { pc_.receive(port_index, byte); });
+  line_ = std::make_unique<SimulatedMeterLine>(
+      *meter_, time_, [this, port_index](std::uint8_t byte) { pc_.receive(port_index, byte); });
   pc_.attach_line(port_index, line_.get());
 }
 
