@@ -17,6 +17,7 @@ inline constexpr int kIns = 22;
 inline constexpr int kCtrlW = 23;  // Ctrl-End gives the same code
 inline constexpr int kCtrlEnd = 23;
 inline constexpr int kDown = 24;
+inline constexpr int kCtrlY = 25;  // blanks the rest of an edit field
 inline constexpr int kEsc = 27;
 inline constexpr int kCtrlHome = 29;
 inline constexpr int kDel = 7;
