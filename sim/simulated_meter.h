@@ -51,10 +51,10 @@ struct MeterLoad {
 // Faults a test can ask for. They apply to every answered line from the one numbered
 // faults_from (0: the first answer) onward.
 struct MeterFaults {
-  std::optional<int> silent_after;  // answers this many lines, then hears nothing any more
-  std::string missing_token;        // "WT", "PF", "VA" or "VR": blanked out of every reply
-  bool carriage_return = false;     // each reply line ends "\r\n"
-  int cut_short = 0;                // the last cut_short bytes of an answer are never sent
+  std::optional<int> silent_after{};  // answers this many lines, then hears nothing any more
+  std::string missing_token{};        // "WT", "PF", "VA" or "VR": blanked out of every reply
+  bool carriage_return = false;       // each reply line ends "\r\n"
+  int cut_short = 0;                  // the last cut_short bytes of an answer are never sent
   int faults_from = 0;
 };
 
@@ -63,8 +63,8 @@ struct MeterOptions {
   int baud = 2400;  // the meter's own speed; its format is always 8N1
   std::uint32_t seed = 1;
   double processing_delay = 0.05;  // seconds from the line feed to the first reply byte
-  MeterLoad load;
-  MeterFaults faults;
+  MeterLoad load{};
+  MeterFaults faults{};
 };
 
 // What the meter measures at a moment, before it is formatted.

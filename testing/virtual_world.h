@@ -42,8 +42,8 @@ class VirtualWorld {
     double start_time_of_day = 36000.0;  // 10:00:00
     std::uint32_t seed = 1;
     double processing_delay = 0.05;
-    sim::MeterLoad load;
-    sim::MeterFaults faults;
+    sim::MeterLoad load{};
+    sim::MeterFaults faults{};
     // Where reports go; nullptr: real files in a fresh temporary directory of the world's.
     ReportStorage* storage = nullptr;
   };
@@ -83,6 +83,9 @@ class VirtualWorld {
   VirtualTime time_;
   MemoryScreen screen_;
   ScriptedKeyboard keys_;
+  // The meter and its line outlive the PC and the driver, whose last acts still reach the line.
+  std::unique_ptr<sim::SimulatedMeter> meter_;
+  std::unique_ptr<SimulatedMeterLine> line_;
   SoftwarePc pc_;
   SerialDriver serial_;
   MessageLines messages_;
@@ -90,8 +93,6 @@ class VirtualWorld {
   std::string report_directory_;
   std::unique_ptr<ReportStorage> own_storage_;
   ReportStorage* storage_;
-  std::unique_ptr<sim::SimulatedMeter> meter_;
-  std::unique_ptr<SimulatedMeterLine> line_;
   Context ctx_;
 };
 
