@@ -230,7 +230,6 @@ TEST_P(DetectionDecidesModel, FromTheAnswers) {
   const ScriptedCase& c = GetParam();
   VirtualWorld world(no_meter());
   ScriptedReplyLine line(world.time(), world.pc(), kSecondPortIndex);
-  world.pc().attach_line(kSecondPortIndex, &line);
   line.then_answer(c.first);
   if (c.second) line.then_answer(*c.second);
 

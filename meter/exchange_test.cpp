@@ -212,7 +212,6 @@ const ExchangeCase kCases[] = {
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {
  protected:
   ExchangeTest() : line_(world_.time(), world_.pc(), kFirstPortIndex) {
-    world_.pc().attach_line(kFirstPortIndex, &line_);
     world_.serial().SETUPCOM(1, 2400, "N", 8, 1);
     world_.serial().INSTALLBUF();
     start_ = world_.time().monotonic();

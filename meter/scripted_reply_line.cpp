@@ -5,7 +5,11 @@
 namespace km475::testing {
 
 ScriptedReplyLine::ScriptedReplyLine(VirtualTime& time, SoftwarePc& pc, int port_index)
-    : time_(time), pc_(pc), port_index_(port_index) {}
+    : time_(time), pc_(pc), port_index_(port_index) {
+  pc_.attach_line(port_index_, this);
+}
+
+ScriptedReplyLine::~ScriptedReplyLine() { pc_.attach_line(port_index_, nullptr); }
 
 ScriptedReplyLine& ScriptedReplyLine::then_answer(ScriptedReply reply) {
   replies_.push_back(std::move(reply));

@@ -4,7 +4,8 @@
 // Every command line it hears (the bytes up to a line feed) takes the next scripted reply, if
 // any is left: chunks of bytes, each delivered to the software PC in one piece a set time after
 // that line feed. With no reply left it stays silent. It keeps every byte it heard and the
-// moment each command line ended, so a test can tell what was sent and when.
+// moment each command line ended, so a test can tell what was sent and when. It plugs itself
+// into the port for its lifetime.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,6 +26,9 @@ using ScriptedReply = std::vector<ReplyChunk>;
 class ScriptedReplyLine final : public SerialLine {
  public:
   ScriptedReplyLine(VirtualTime& time, SoftwarePc& pc, int port_index);
+  ~ScriptedReplyLine() override;
+  ScriptedReplyLine(const ScriptedReplyLine&) = delete;
+  ScriptedReplyLine& operator=(const ScriptedReplyLine&) = delete;
 
   // The reply to the next command line not yet given one.
   ScriptedReplyLine& then_answer(ScriptedReply reply);
