@@ -281,6 +281,7 @@ struct FailureCase {
   bool carriage_return;
   std::string_view message;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class RunFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -386,6 +387,7 @@ struct StorageFailureCase {
   int fail_write;     // counted over the file's life: 1 to 8 the first header
   bool change_date;   // a new date before the second record
 };
+void PrintTo(const StorageFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StorageFailure : public ::testing::TestWithParam<StorageFailureCase> {};
 

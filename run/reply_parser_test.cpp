@@ -15,6 +15,7 @@ struct AcceptCase {
   const char* rec;
   bool accepted;
 };
+void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplyAcceptance : public ::testing::TestWithParam<AcceptCase> {};
 
@@ -51,6 +52,7 @@ struct ParseCase {
   const char* freq;
   std::string_view error;
 };
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 void expect_text(const std::optional<std::string>& got, const char* expected, const char* what) {
   if (expected == nullptr) {
