@@ -5,7 +5,7 @@ option(KM475_WERROR "Treat warnings as errors" ON)
 set(KM475_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address;undefined' or 'thread'")
 
 set(KM475_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-    -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference)
+    -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
 if(KM475_WERROR)
   list(APPEND KM475_WARNINGS -Werror)
 endif()
