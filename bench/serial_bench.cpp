@@ -96,15 +96,15 @@ int run() {
   std::printf("serial_bench: %u cores, %s\n", std::thread::hardware_concurrency(),
               cpu_model().c_str());
   const double rate = throughput(*pty, pc, driver);
-  std::printf("receive path: %.0f bytes/s = %.0f x a 9600-baud line (goal: at least 100 x)\n",
-              rate, rate / kLineBytesPerSecond);
+  std::printf("receive path: %.0f bytes/s = %.0f x a 9600-baud line (goal: at least 100 x)\n", rate,
+              rate / kLineBytesPerSecond);
 
   const pid_t tid = delivery.thread_id();
   const long before = voluntary_switches(tid);
   std::this_thread::sleep_for(kIdleSpan);
   const long after = voluntary_switches(tid);
-  std::printf("idle line: %ld wake-ups in %lld s = %.2f per second (goal: none)\n",
-              after - before, static_cast<long long>(kIdleSpan.count()),
+  std::printf("idle line: %ld wake-ups in %lld s = %.2f per second (goal: none)\n", after - before,
+              static_cast<long long>(kIdleSpan.count()),
               static_cast<double>(after - before) / static_cast<double>(kIdleSpan.count()));
 
   driver.CLOSEBUF();

@@ -64,7 +64,7 @@ class InterruptDelivery {
 
   const Receiver receive_;
   UniqueFd wake_fd_;
-  std::mutex mutex_;               // guards watched_
+  std::mutex mutex_;  // guards watched_
   std::vector<Watched> watched_;
   std::atomic<bool> stopping_{false};
   std::atomic<pid_t> thread_id_{0};

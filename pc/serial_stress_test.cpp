@@ -56,8 +56,8 @@ TEST(SerialStress, EverySnapshotIsWhatArrivedSinceTheLastFlush) {
     std::vector<std::uint8_t> chunk(kWriteChunk);
     for (int sent = 0; sent < kBytes;) {
       const int n = std::min<int>(kBytes - sent, static_cast<int>(chunk.size()));
-      for (int i = 0; i < n; ++i) chunk[static_cast<std::size_t>(i)] =
-          static_cast<std::uint8_t>(sent + i);
+      for (int i = 0; i < n; ++i)
+        chunk[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(sent + i);
       if (!pty->write(std::span(chunk.data(), static_cast<std::size_t>(n)))) return;
       sent += n;
     }
@@ -74,9 +74,8 @@ TEST(SerialStress, EverySnapshotIsWhatArrivedSinceTheLastFlush) {
     ++snapshots;
     if (snapshot.compare(0, previous.size(), previous) != 0 ||
         first_break(snapshot) != snapshot.size() || snapshot.size() > 1024) {
-      ADD_FAILURE() << "snapshot " << snapshots << " of " << snapshot.size()
-                    << " bytes breaks at " << first_break(snapshot) << ", previous "
-                    << previous.size() << " bytes";
+      ADD_FAILURE() << "snapshot " << snapshots << " of " << snapshot.size() << " bytes breaks at "
+                    << first_break(snapshot) << ", previous " << previous.size() << " bytes";
       intact = false;
     }
     previous = snapshot;

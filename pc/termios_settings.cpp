@@ -8,17 +8,30 @@ namespace {
 
 // The rates a UART divisor gives that termios has a constant for.
 constexpr std::array<std::pair<int, speed_t>, 17> kSpeeds{{
-    {50, B50},       {75, B75},       {110, B110},     {134, B134},     {150, B150},
-    {200, B200},     {300, B300},     {600, B600},     {1200, B1200},   {1800, B1800},
-    {2400, B2400},   {4800, B4800},   {9600, B9600},   {19200, B19200}, {38400, B38400},
-    {57600, B57600}, {115200, B115200},
+    {50, B50},
+    {75, B75},
+    {110, B110},
+    {134, B134},
+    {150, B150},
+    {200, B200},
+    {300, B300},
+    {600, B600},
+    {1200, B1200},
+    {1800, B1800},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
 }};
 
 // Input processing that raw transfer switches off: break and parity marking, stripping, CR/NL
 // translation, case folding, software flow control.
-constexpr tcflag_t kInputProcessing = IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP |
-                                      INLCR | IGNCR | ICRNL | IUCLC | IXON | IXANY | IXOFF |
-                                      IMAXBEL | IUTF8;
+constexpr tcflag_t kInputProcessing = IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR |
+                                      IGNCR | ICRNL | IUCLC | IXON | IXANY | IXOFF | IMAXBEL |
+                                      IUTF8;
 // Local processing that raw transfer switches off: echo, line editing, signal characters.
 constexpr tcflag_t kLocalProcessing =
     ISIG | ICANON | XCASE | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOPRT | ECHOKE | IEXTEN;
@@ -27,30 +40,44 @@ constexpr tcflag_t kFrameBits = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTS
 
 std::optional<tcflag_t> size_bits(int data_bits) {
   switch (data_bits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    case 8: return CS8;
-    default: return std::nullopt;
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    case 8:
+      return CS8;
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<tcflag_t> parity_bits(char parity) {
   switch (parity) {
-    case 'N': return tcflag_t{0};
-    case 'O': return tcflag_t{PARENB | PARODD};
-    case 'E': return tcflag_t{PARENB};
-    case 'M': return tcflag_t{PARENB | PARODD | CMSPAR};  // parity bit always 1
-    case 'S': return tcflag_t{PARENB | CMSPAR};           // parity bit always 0
-    default: return std::nullopt;
+    case 'N':
+      return tcflag_t{0};
+    case 'O':
+      return tcflag_t{PARENB | PARODD};
+    case 'E':
+      return tcflag_t{PARENB};
+    case 'M':
+      return tcflag_t{PARENB | PARODD | CMSPAR};  // parity bit always 1
+    case 'S':
+      return tcflag_t{PARENB | CMSPAR};  // parity bit always 0
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<tcflag_t> stop_bits(int stop_bits) {
   switch (stop_bits) {
-    case 1: return tcflag_t{0};
-    case 2: return tcflag_t{CSTOPB};
-    default: return std::nullopt;
+    case 1:
+      return tcflag_t{0};
+    case 2:
+      return tcflag_t{CSTOPB};
+    default:
+      return std::nullopt;
   }
 }
 
@@ -63,10 +90,14 @@ char parity_of(tcflag_t cflag) {
 
 int data_bits_of(tcflag_t cflag) {
   switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+      return 5;
+    case CS6:
+      return 6;
+    case CS7:
+      return 7;
+    default:
+      return 8;
   }
 }
 
@@ -118,8 +149,8 @@ LineSettings line_settings_of(const termios& value) {
 bool is_raw_without_flow_control(const termios& value) {
   return (value.c_iflag & kInputProcessing) == 0 && (value.c_oflag & OPOST) == 0 &&
          (value.c_lflag & kLocalProcessing) == 0 && (value.c_cflag & CRTSCTS) == 0 &&
-         (value.c_cflag & CLOCAL) != 0 && (value.c_cflag & CREAD) != 0 &&
-         value.c_cc[VMIN] == 1 && value.c_cc[VTIME] == 0;
+         (value.c_cflag & CLOCAL) != 0 && (value.c_cflag & CREAD) != 0 && value.c_cc[VMIN] == 1 &&
+         value.c_cc[VTIME] == 0;
 }
 
 }  // namespace km475::termios_edit

@@ -30,8 +30,7 @@ struct SpeedCase {
   speed_t constant;
 };
 
-constexpr SpeedCase kSpeedCases[] = {
-    {1200, B1200}, {2400, B2400}, {9600, B9600}, {19200, B19200}};
+constexpr SpeedCase kSpeedCases[] = {{1200, B1200}, {2400, B2400}, {9600, B9600}, {19200, B19200}};
 
 using FrameCase = std::tuple<SpeedCase, char, int, int>;  // speed, parity, data bits, stop bits
 
@@ -95,8 +94,7 @@ TEST(TermiosRaw, RefusesSettingsItCannotExpress) {
   const LineSettings refused[] = {
       {1000, 'N', 8, 1},  // no speed constant
       {0, 'N', 8, 1},     // never programmed
-      {9600, 'X', 8, 1}, {9600, 'N', 4, 1}, {9600, 'N', 9, 1},
-      {9600, 'N', 8, 0}, {9600, 'N', 8, 3},
+      {9600, 'X', 8, 1}, {9600, 'N', 4, 1}, {9600, 'N', 9, 1}, {9600, 'N', 8, 0}, {9600, 'N', 8, 3},
   };
   for (const auto& s : refused) {
     EXPECT_FALSE(with_line_settings(termios{}, s).has_value()) << describe(s);

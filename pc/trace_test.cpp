@@ -3,10 +3,9 @@
 #include "pc/trace.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <vector>
@@ -87,9 +86,9 @@ TEST_F(TraceFile, WritesReceivedChunksEscaped) {
   now_ += milliseconds(40);
   const std::uint8_t chunk[] = {'1', '1', '0', '.', '0', 'V', '\r', '\n', 0x00, 0xFF};
   trace_->received("COM1", chunk);
-  EXPECT_EQ(lines(), (std::vector<std::string>{
-                         expected(first, R"(sent "?S")"),
-                         expected(now_, R"(received "110.0V\r\n\x00\xff")")}));
+  EXPECT_EQ(lines(),
+            (std::vector<std::string>{expected(first, R"(sent "?S")"),
+                                      expected(now_, R"(received "110.0V\r\n\x00\xff")")}));
 }
 
 // A byte for another port ends the text of the first; destruction writes what is pending.

@@ -161,8 +161,7 @@ void TtyLine::set_descriptor_listener(std::function<void()> listener) {
   listener_ = std::move(listener);
 }
 
-std::size_t TtyLine::read_available(int polled_fd, short revents,
-                                    std::span<std::uint8_t> buffer) {
+std::size_t TtyLine::read_available(int polled_fd, short revents, std::span<std::uint8_t> buffer) {
   std::lock_guard lock(mutex_);
   if (!fd_.valid() || fd_.get() != polled_fd) return 0;  // closed or reopened meanwhile
   ssize_t n = 0;
@@ -214,8 +213,7 @@ void TtyLine::apply_locked() {
   current_ = took;
   const LineSettings taken = termios_edit::line_settings_of(took);
   if (taken != *settings_ || !termios_edit::is_raw_without_flow_control(took)) {
-    note(path_ + std::string(kTook) + describe(taken) + std::string(kAsked) +
-         describe(*settings_));
+    note(path_ + std::string(kTook) + describe(taken) + std::string(kAsked) + describe(*settings_));
   }
 }
 

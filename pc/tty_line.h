@@ -97,8 +97,8 @@ class TtyLine final : public SerialLine {
 
   mutable std::mutex mutex_;
   UniqueFd fd_;
-  termios found_{};                    // the termios to put back on release
-  std::optional<termios> current_;     // what the device took at the last apply
+  termios found_{};                       // the termios to put back on release
+  std::optional<termios> current_;        // what the device took at the last apply
   std::optional<LineSettings> settings_;  // the UART's settings, from the last configure
   std::string problem_;
   std::function<void()> listener_;

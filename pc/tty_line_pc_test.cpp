@@ -6,12 +6,9 @@
 // A pseudo-terminal cannot be opened again once its master is closed, so the device is reached
 // through a symbolic link, as udev names a USB adapter; "coming back" re-points the link at a
 // new pseudo-terminal, as a re-plugged adapter reappears under its name.
-#include "pc/interrupt_delivery.h"
-
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "pc/interrupt_delivery.h"
 #include "pc/pseudo_terminal.h"
 #include "pc/software_pc.h"
 #include "pc/termios_settings.h"
@@ -140,21 +138,18 @@ TEST_P(DeliverySetup, GivesTheDeviceTheUartsSettings) {
   EXPECT_EQ(*asked, (LineSettings{c.rate, c.parity[0], c.data_bits, c.stop_bits}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, DeliverySetup,
-                         ::testing::Values(SetupCase{1200, "N", 8, 1, B1200},
-                                           SetupCase{2400, "N", 8, 1, B2400},
-                                           SetupCase{9600, "N", 8, 1, B9600},
-                                           SetupCase{19200, "N", 8, 1, B19200},
-                                           SetupCase{9600, "O", 8, 1, B9600},
-                                           SetupCase{2400, "E", 8, 1, B2400},
-                                           SetupCase{1200, "N", 7, 1, B1200},
-                                           SetupCase{9600, "N", 8, 2, B9600},
-                                           SetupCase{19200, "E", 7, 2, B19200}),
-                         [](const ::testing::TestParamInfo<SetupCase>& param_info) {
-                           const auto& c = param_info.param;
-                           return "At" + std::to_string(c.rate) + "Baud" + c.parity +
-                                  std::to_string(c.data_bits) + std::to_string(c.stop_bits);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rates, DeliverySetup,
+    ::testing::Values(SetupCase{1200, "N", 8, 1, B1200}, SetupCase{2400, "N", 8, 1, B2400},
+                      SetupCase{9600, "N", 8, 1, B9600}, SetupCase{19200, "N", 8, 1, B19200},
+                      SetupCase{9600, "O", 8, 1, B9600}, SetupCase{2400, "E", 8, 1, B2400},
+                      SetupCase{1200, "N", 7, 1, B1200}, SetupCase{9600, "N", 8, 2, B9600},
+                      SetupCase{19200, "E", 7, 2, B19200}),
+    [](const ::testing::TestParamInfo<SetupCase>& param_info) {
+      const auto& c = param_info.param;
+      return "At" + std::to_string(c.rate) + "Baud" + c.parity + std::to_string(c.data_bits) +
+             std::to_string(c.stop_bits);
+    });
 
 // Releasing the line puts the device's termios back as it was found.
 TEST_F(DeliveryOnPty, RestoresTheDevicesTermiosOnRelease) {

@@ -3,11 +3,10 @@
 // ways, a device that goes away, a device that takes nothing, and the trace it keeps.
 #include "pc/tty_line.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fstream>
@@ -207,10 +206,12 @@ TEST(TtyLineReason, NamesEachFailure) {
   } cases[] = {
       {ENOENT, "/dev/ttyUSB0: no such device"},
       {ENXIO, "/dev/ttyUSB0: no such device"},
-      {EACCES, "/dev/ttyUSB0: permission denied (add the user to the dialout group, then log in "
-               "again)"},
-      {EPERM, "/dev/ttyUSB0: permission denied (add the user to the dialout group, then log in "
-              "again)"},
+      {EACCES,
+       "/dev/ttyUSB0: permission denied (add the user to the dialout group, then log in "
+       "again)"},
+      {EPERM,
+       "/dev/ttyUSB0: permission denied (add the user to the dialout group, then log in "
+       "again)"},
       {EBUSY, "/dev/ttyUSB0: busy (another program is using it)"},
       {EWOULDBLOCK, "/dev/ttyUSB0: busy (another program is using it)"},
       {ENOTTY, "/dev/ttyUSB0: not a serial device"},
@@ -239,8 +240,7 @@ TEST_F(TtyLineOnPty, TracesWhatHappensOnTheLine) {
   ::unlink(name);
   const std::string path = pty_->slave_path();
   EXPECT_EQ(tails, (std::vector<std::string>{"COM1 " + path + ": opened at 2400 8N1",
-                                             R"(COM1 sent "?W\n")",
-                                             R"(COM1 received "12.5 WT\n")",
+                                             R"(COM1 sent "?W\n")", R"(COM1 received "12.5 WT\n")",
                                              "COM1 " + path + ": released"}));
 }
 
