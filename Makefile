@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 BUILD := build/default
 KM475 := $(BUILD)/app/km475
 
-.PHONY: all build deps test test-unit test-asan test-tsan test-e2e demo bench clean
+.PHONY: all build deps test test-asan test-tsan test-fuzz demo bench clean
 
 all: build
 
@@ -23,7 +23,7 @@ build:
 
 test: deps build
 	ctest --preset default -j $(JOBS)
-	$(MAKE) --no-print-directory test-asan test-tsan
+	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
 
 test-asan:
 	cmake --preset asan >/dev/null
@@ -34,6 +34,9 @@ test-tsan:
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -j $(JOBS) -L tsan
+
+test-fuzz:
+	fuzz/run-fuzz 60
 
 demo: deps build
 	$(KM475) --simulate KM483
