@@ -1,0 +1,141 @@
+// km475: measures with a KM475-family power meter on a serial port, on an 80x25 terminal.
+// main() only wires the parts together: the command line, the host serial devices (or the
+// built-in simulated meter on a pseudo-terminal) behind the software PC, the interrupt-delivery
+// thread, the serial driver, the curses terminal, and then the program KM475.
+#include <clocale>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/context.h"
+#include "app/globals.h"
+#include "app/km475.h"
+#include "app/message_lines.h"
+#include "clock/real_clock.h"
+#include "console/curses_terminal.h"
+#include "console/terminal_signals.h"
+#include "pc/interrupt_delivery.h"
+#include "pc/software_pc.h"
+#include "pc/trace.h"
+#include "pc/tty_line.h"
+#include "run/file_report_storage.h"
+#include "serial/serial_driver.h"
+#include "sim/pty_meter_server.h"
+
+namespace km475 {
+namespace {
+
+constexpr int kStatusFailed = 1;
+constexpr int kStatusUsage = 2;
+constexpr int kSimulatedBaud = 2400;
+constexpr std::string_view kProgram = "km475: ";
+
+struct Port {
+  int index;
+  const char* name;
+};
+constexpr Port kPort1{0, "COM1"};
+constexpr Port kPort2{1, "COM2"};
+
+// Runs km475 on the terminal with the given wiring; answers the exit status.
+int run_program(const ProgramOptions& options) {
+  std::unique_ptr<Trace> trace;
+  if (options.trace_file) {
+    std::string problem;
+    trace = Trace::open(*options.trace_file, &problem);
+    if (!trace) {
+      std::cerr << kProgram << problem << '\n';
+      return kStatusFailed;
+    }
+  }
+
+  std::string com1_device = options.com1;
+  std::optional<sim::PtyMeterServer> simulated_meter;
+  if (options.simulate) {
+    sim::MeterOptions meter_options;
+    meter_options.model = *options.simulate;
+    meter_options.baud = kSimulatedBaud;
+    simulated_meter.emplace(meter_options);
+    if (!simulated_meter->start()) {
+      std::cerr << kProgram << "the simulated meter cannot start: " << simulated_meter->error()
+                << '\n';
+      return kStatusFailed;
+    }
+    com1_device = simulated_meter->slave_path();
+  }
+
+  TtyLine line1(com1_device, kPort1.name, trace.get());
+  TtyLine line2(options.com2, kPort2.name, trace.get());
+  // Problems are told now, before the screen starts; the port then stays a silent line.
+  for (TtyLine* line : {&line1, &line2}) {
+    if (!line->probe()) std::cerr << kProgram << line->problem() << '\n';
+  }
+
+  SoftwarePc pc;
+  pc.attach_line(kPort1.index, &line1);
+  pc.attach_line(kPort2.index, &line2);
+  InterruptDelivery delivery(pc);
+  delivery.watch(kPort1.index, line1);
+  delivery.watch(kPort2.index, line2);
+  if (!delivery.start()) {
+    std::cerr << kProgram << "nothing can be received: no descriptor left for the receiver\n";
+  }
+  SerialDriver serial(pc);
+  RealClock clock;
+  FileReportStorage storage;
+  Globals g;
+
+  CursesTerminal terminal;
+  TerminalSignals signals(terminal);
+  MessageLines messages(terminal, terminal);
+  Context ctx{terminal, terminal, clock, serial, messages, storage, g};
+  const int status = KM475(ctx);  // leaves with the receive interrupt removed
+
+  // The way out, in order: no more bytes delivered, the devices' settings put back, then the
+  // terminal's.
+  delivery.stop();
+  line1.release();
+  line2.release();
+  terminal.restore();
+  return status;
+}
+
+int run(const std::vector<std::string_view>& arguments) {
+  const auto parsed = parse_command_line(arguments);
+  if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
+    std::cerr << kProgram << error->message << '\n' << usage_text();
+    return kStatusUsage;
+  }
+  const auto& line = std::get<CommandLine>(parsed);
+  switch (line.action) {
+    case ProgramAction::kShowHelp:
+      std::cout << usage_text();
+      return 0;
+    case ProgramAction::kShowVersion:
+      std::cout << version_text();
+      return 0;
+    case ProgramAction::kRun:
+      break;
+  }
+  return run_program(line.options);
+}
+
+}  // namespace
+}  // namespace km475
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  try {
+    return km475::run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::exception& failure) {
+    // Everything built so far has been taken down (the terminal restored) by now.
+    std::cerr << km475::kProgram << failure.what() << '\n';
+    return km475::kStatusFailed;
+  }
+}
