@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct TextCase {
   std::string stored;
   int last_key;
 };
+
+// Names the case in failure messages.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TextCase> text_cases() {
   using namespace key;
@@ -136,6 +140,9 @@ struct NumberCase {
   int stored;
   int last_key;
 };
+
+// Names the case in failure messages.
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<NumberCase> number_cases() {
   using namespace key;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,9 @@ struct ChooseCase {
   int result;       // what choose() answers
   int highlighted;  // the one prompt left highlighted
 };
+
+// Names the case in failure messages.
+void PrintTo(const ChooseCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ChooseCase> choose_cases() {
   using namespace key;

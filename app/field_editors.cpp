@@ -1,0 +1,180 @@
+#include "app/field_editors.h"
+
+#include <string>
+#include <string_view>
+
+#include "app/message_lines.h"
+#include "app/texts.h"
+#include "console/keys.h"
+#include "text/text_ops.h"
+
+namespace km475 {
+namespace {
+
+constexpr int kFileNameRow = 10;
+constexpr int kIntervalRow = 11;
+constexpr int kRecordCountRow = 12;
+constexpr int kLeftValueCol = 19;
+constexpr int kPortRow = 8;
+constexpr int kPortCol = 56;
+
+constexpr std::size_t kFileNameWidth = 12;
+constexpr std::string_view kIntervalPicture = "99/99/99";
+constexpr std::string_view kRecordCountPicture = "99999";
+constexpr std::string_view kPortPicture = "9";
+
+constexpr int kSecondsPerHour = 3600;
+constexpr int kSecondsPerMinute = 60;
+constexpr int kHoursAt = 1;  // 1-based positions of the pairs in "HH/MM/SS"
+constexpr int kMinutesAt = 4;
+constexpr int kSecondsAt = 7;
+constexpr int kPairLength = 2;
+
+constexpr int kMaxRecordCount = 30000;
+constexpr int kFirstPort = 1;
+constexpr int kLastPort = 4;
+
+bool ends_check(int key_code) { return key_code == key::kEsc || key_code == key::kEnter; }
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
+std::string without_trailing_blanks(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string right_aligned(int value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  return digits.size() >= width ? digits : blanks(width - digits.size()) + digits;
+}
+
+// H * 3600 + M * 60 + S of an "HH/MM/SS" text, each pair read as a decimal number.
+int interval_seconds(const std::string& text) {
+  auto pair = [&text](int at) { return static_cast<int>(text::read_number(text::window(text, at, kPairLength))); };
+  return pair(kHoursAt) * kSecondsPerHour + pair(kMinutesAt) * kSecondsPerMinute + pair(kSecondsAt);
+}
+
+void report(Context& ctx, std::string_view text) {
+  ctx.g.ERRSTR = text;
+  ctx.messages.DPTIM(ctx.g.ERRSTR);
+}
+
+// Turns confirm mode on for the life of the COM editor, off on every way out.
+class ConfirmMode {
+ public:
+  explicit ConfirmMode(EditField& field) : field_(field) { field_.set_confirm(true); }
+  ~ConfirmMode() { field_.set_confirm(false); }
+  ConfirmMode(const ConfirmMode&) = delete;
+  ConfirmMode& operator=(const ConfirmMode&) = delete;
+
+ private:
+  EditField& field_;
+};
+
+}  // namespace
+
+void KCONTROL(const Keyboard& keyboard, EditorState& state, int count, int& index) {
+  state.LK = keyboard.last_key();
+  switch (state.LK) {
+    case key::kEsc:
+      index = -1;
+      break;
+    case key::kUp:
+      if (index != 1) index = index - 1;
+      break;
+    case key::kDown:
+      if (index != count) index = index + 1;
+      break;
+    case key::kEnter:
+      index = index == count ? 0 : index + 1;
+      break;
+    default:
+      if (index != count) index = index + 1;
+      break;
+  }
+}
+
+void edit_file_name(Context& ctx, EditField& field, EditorState& state) {
+  state.NFNAME = ctx.g.FNAME;
+  if (state.NFNAME.size() < kFileNameWidth) state.NFNAME.append(kFileNameWidth - state.NFNAME.size(), ' ');
+  while (true) {
+    field.edit_text(kFileNameRow, kLeftValueCol, state.NFNAME);
+    ctx.screen.write(kFileNameRow, kLeftValueCol, blanks(kFileNameWidth));
+    state.KD = ctx.keyboard.last_key();
+    const bool stopped = ctx.keyboard.stop_requested();
+    if (!stopped && !ends_check(state.KD)) continue;
+    if (state.NFNAME.find_first_not_of(' ') == std::string::npos) {
+      if (stopped) return;  // the name stays as it was
+      report(ctx, texts::kFileNameFormatError);
+      continue;
+    }
+    ctx.g.FNAME = text::trim(state.NFNAME);
+    ctx.screen.write(kFileNameRow, kLeftValueCol, ctx.g.FNAME);
+    return;
+  }
+}
+
+void edit_interval(Context& ctx, EditField& field, EditorState& state) {
+  const std::string at_start = ctx.g.ITVAL_STR;
+  while (true) {
+    field.edit_text(kIntervalRow, kLeftValueCol, ctx.g.ITVAL_STR, kIntervalPicture);
+    ctx.screen.write(kIntervalRow, kLeftValueCol, blanks(kIntervalPicture.size()));
+    ctx.screen.write(kIntervalRow, kLeftValueCol, without_trailing_blanks(ctx.g.ITVAL_STR));
+    state.KD = ctx.keyboard.last_key();
+    const bool stopped = ctx.keyboard.stop_requested();
+    if (!stopped && !ends_check(state.KD)) continue;
+    const int seconds = interval_seconds(ctx.g.ITVAL_STR);
+    if (seconds == 0) {
+      if (stopped) {
+        ctx.g.ITVAL_STR = at_start;  // ITVAL_VAL still matches it
+        return;
+      }
+      report(ctx, texts::kDataOutOfRange);
+      continue;
+    }
+    ctx.g.ITVAL_VAL = seconds;
+    return;
+  }
+}
+
+void edit_record_count(Context& ctx, EditField& field, EditorState& state) {
+  const int at_start = ctx.g.TCNT_VAL;
+  while (true) {
+    field.edit_number(kRecordCountRow, kLeftValueCol, ctx.g.TCNT_VAL, kRecordCountPicture);
+    ctx.screen.write(kRecordCountRow, kLeftValueCol, right_aligned(ctx.g.TCNT_VAL, kRecordCountPicture.size()));
+    state.KD = ctx.keyboard.last_key();
+    const bool stopped = ctx.keyboard.stop_requested();
+    if (!stopped && !ends_check(state.KD)) continue;
+    if (ctx.g.TCNT_VAL == 0 || ctx.g.TCNT_VAL > kMaxRecordCount) {
+      if (stopped) {
+        ctx.g.TCNT_VAL = at_start;
+        return;
+      }
+      report(ctx, texts::kDataOutOfRange);
+      continue;
+    }
+    return;
+  }
+}
+
+void edit_port(Context& ctx, EditField& field, EditorState& state) {
+  const ConfirmMode confirm(field);
+  state.COMP = ctx.g.COM;
+  state.MM = 1;
+  while (true) {
+    field.edit_number(kPortRow, kPortCol, state.COMP, kPortPicture);
+    ctx.screen.write(kPortRow, kPortCol, std::to_string(state.COMP));
+    KCONTROL(ctx.keyboard, state, 1, state.MM);
+    const bool stopped = ctx.keyboard.stop_requested();
+    if (!stopped && state.MM > 0) continue;
+    if (state.COMP < kFirstPort || state.COMP > kLastPort) {
+      if (stopped) return;  // the port stays as it was
+      ctx.g.ERRSTR = texts::kPortOutOfRange;
+      ctx.messages.STATUSDP(ctx.g.ERRSTR);
+      continue;
+    }
+    ctx.g.COM = state.COMP;
+    return;
+  }
+}
+
+}  // namespace km475
