@@ -99,11 +99,18 @@ void SoftwarePc::carry_out(int port_index, const LineRequests& requests) {
     if (requests.modem_control) line->modem_control(*requests.modem_control);
   }
   if (!requests.transmit) return;
-  // Taken or given up on (a stuck or vanished device drops the byte after its limit), the
-  // transmitter is free again afterwards, so a sender polling THRE always gets on.
+  // Taken, given up on (a stuck or vanished device drops the byte after its limit) or failed
+  // with an exception, the transmitter is free again afterwards, so a sender polling THRE
+  // always gets on.
+  struct TransmitterRelease {
+    SoftwarePc& pc;
+    std::size_t index;
+    ~TransmitterRelease() {
+      std::lock_guard bus(pc.bus_);
+      pc.ports_[index].uart.transmitter_empty();
+    }
+  } release{*this, slot(port_index)};
   if (line != nullptr) line->transmit(*requests.transmit);
-  std::lock_guard bus(bus_);
-  ports_[slot(port_index)].uart.transmitter_empty();
 }
 
 void SoftwarePc::interrupts_off() {

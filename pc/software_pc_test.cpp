@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,16 @@ TEST(SoftwarePcTest, FreesTheTransmitterWhetherOrNotTheLineTookTheByte) {
   SoftwarePc unplugged;
   unplugged.out(0x3F8, 'A');
   EXPECT_EQ(unplugged.in(0x3FD) & 0x20, 0x20);
+}
+
+// A line that fails with an exception while sending leaves the transmitter free as well.
+TEST(SoftwarePcTest, FreesTheTransmitterWhenTheLineFails) {
+  SoftwarePc pc;
+  RecordingLine line;
+  line.on_transmit_ = [](std::uint8_t) { throw std::runtime_error("device failed"); };
+  pc.attach_line(kFirst, &line);
+  EXPECT_THROW(pc.out(0x3F8, 'A'), std::runtime_error);
+  EXPECT_EQ(pc.in(0x3FD) & 0x20, 0x20);
 }
 
 // The line hears about modem control changes.
