@@ -20,9 +20,6 @@ inline constexpr std::uint16_t kRegisterCount = 8;
 
 // IER bits.
 inline constexpr std::uint8_t kIerReceivedData = 0x01;
-inline constexpr std::uint8_t kIerTransmitterEmpty = 0x02;
-inline constexpr std::uint8_t kIerLineStatus = 0x04;
-inline constexpr std::uint8_t kIerModemStatus = 0x08;
 inline constexpr std::uint8_t kIerWritable = 0x0F;
 
 // IIR values.
@@ -31,22 +28,17 @@ inline constexpr std::uint8_t kIirReceivedData = 0x04;
 
 // LCR bits.
 inline constexpr std::uint8_t kLcrWordLengthMask = 0x03;  // 0: 5 bits ... 3: 8 bits
-inline constexpr std::uint8_t kLcrWord7 = 0x02;
-inline constexpr std::uint8_t kLcrWord8 = 0x03;
 inline constexpr std::uint8_t kLcrTwoStopBits = 0x04;
 inline constexpr std::uint8_t kLcrParityEnable = 0x08;
 inline constexpr std::uint8_t kLcrEvenParity = 0x10;
 inline constexpr std::uint8_t kLcrStickParity = 0x20;
-inline constexpr std::uint8_t kLcrBreak = 0x40;
 inline constexpr std::uint8_t kLcrDivisorLatch = 0x80;  // DLAB
 inline constexpr std::uint8_t kLcrFrameMask = 0x3F;     // word length, stop bits, parity
 
 // MCR bits.
 inline constexpr std::uint8_t kMcrDtr = 0x01;
 inline constexpr std::uint8_t kMcrRts = 0x02;
-inline constexpr std::uint8_t kMcrOut1 = 0x04;
 inline constexpr std::uint8_t kMcrOut2 = 0x08;  // on a PC board: connects INTR to the IRQ line
-inline constexpr std::uint8_t kMcrLoop = 0x10;
 inline constexpr std::uint8_t kMcrWritable = 0x1F;
 
 // LSR bits.
