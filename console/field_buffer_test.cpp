@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace km475 {
@@ -22,6 +23,11 @@ struct AcceptCase {
   int code;
   bool accepted;
 };
+
+// Names the case in failure messages.
+void PrintTo(const AcceptCase& c, std::ostream* os) {
+  *os << "kind " << static_cast<int>(c.kind) << " code " << c.code;
+}
 
 class FieldBufferAcceptTest : public ::testing::TestWithParam<AcceptCase> {};
 
