@@ -3,55 +3,41 @@
 #include "app/choice_editors.h"
 #include "app/editor_state.h"
 #include "app/field_editors.h"
+#include "app/main_screen.h"
 
 namespace km475 {
-namespace {
 
-// The menu items that have an editor.
-constexpr int kFileSaveItem = 3;
-constexpr int kFileNameItem = 4;
-constexpr int kIntervalItem = 5;
-constexpr int kRecordCountItem = 6;
-constexpr int kModelItem = 7;
-constexpr int kPortItem = 8;
-constexpr int kBaudRateItem = 9;
-constexpr int kVoltRangeItem = 10;
-constexpr int kCurrRangeItem = 11;
-constexpr int kFunctionItem = 12;
-
-}  // namespace
-
-void run_editor(Context& ctx, EditField& field, int item) {
+void run_editor(Context& ctx, EditField& field, int menu_item) {
   EditorState state;
-  switch (item) {
-    case kFileSaveItem:
+  switch (menu_item) {
+    case item::kFileSave:
       run_choice_editor(ctx, state, Choice::kFileSave);
       break;
-    case kFileNameItem:
+    case item::kFileName:
       edit_file_name(ctx, field, state);
       break;
-    case kIntervalItem:
+    case item::kInterval:
       edit_interval(ctx, field, state);
       break;
-    case kRecordCountItem:
+    case item::kRecordCount:
       edit_record_count(ctx, field, state);
       break;
-    case kModelItem:
+    case item::kModel:
       run_choice_editor(ctx, state, Choice::kModel);
       break;
-    case kPortItem:
+    case item::kPort:
       edit_port(ctx, field, state);
       break;
-    case kBaudRateItem:
+    case item::kBaudRate:
       run_choice_editor(ctx, state, Choice::kBaudRate);
       break;
-    case kVoltRangeItem:
+    case item::kVoltRange:
       run_choice_editor(ctx, state, Choice::kVoltRange);
       break;
-    case kCurrRangeItem:
+    case item::kCurrRange:
       run_choice_editor(ctx, state, Choice::kCurrRange);
       break;
-    case kFunctionItem:
+    case item::kFunction:
       run_choice_editor(ctx, state, Choice::kFunction);
       break;
     default:

@@ -13,8 +13,17 @@ namespace km475 {
 namespace item {
 inline constexpr int kRun = 1;
 inline constexpr int kExit = 2;
-inline constexpr int kFirstEditor = 3;
+inline constexpr int kFileSave = 3;
+inline constexpr int kFileName = 4;
+inline constexpr int kInterval = 5;
+inline constexpr int kRecordCount = 6;
+inline constexpr int kModel = 7;
+inline constexpr int kPort = 8;
+inline constexpr int kBaudRate = 9;
+inline constexpr int kVoltRange = 10;
+inline constexpr int kCurrRange = 11;
 inline constexpr int kFunction = 12;
+inline constexpr int kFirstEditor = kFileSave;
 }  // namespace item
 
 // 11 menu items for model 1 (no FUNCTION), 12 for the others.
