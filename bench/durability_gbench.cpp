@@ -57,6 +57,7 @@ BENCHMARK(BM_RecordWriteWithFdatasync)->UseRealTime()->Unit(benchmark::kMicrosec
 // The console report, keeping the real time of one iteration (seconds) of the last run.
 class RememberingReporter final : public benchmark::ConsoleReporter {
  public:
+  RememberingReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes: output is kept
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
