@@ -40,6 +40,8 @@ e2e_cleanup() {
     [[ -s $pidfile ]] && kill -KILL "$(cat "$pidfile")" 2>/dev/null || true
   done
   e2e_tmux kill-server 2>/dev/null || true
+  # Files a test made read-only (or a directory without write permission) must still go.
+  chmod -R u+rwx "$E2E_DIR" 2>/dev/null || true
   rm -rf "$E2E_DIR"
 }
 trap e2e_cleanup EXIT
@@ -222,8 +224,11 @@ e2e_start_meter() {
   e2e_require_program KM475_METER
   local state=$E2E_DIR/$name
   mkdir -p "$state"
+  : >"$state/device"
   "$KM475_METER" "$@" --log "$state/heard.log" >"$state/device" 2>"$state/stderr" &
   echo $! >"$state/pid"
+  # Not a job of this shell: a meter ended on purpose is no news.
+  disown $!
   e2e_wait_file "$state/device" 10 || e2e_fail "meter $name did not start: $(e2e_stderr "$name")"
 }
 
@@ -242,11 +247,207 @@ e2e_wait_heard() {
   done
 }
 
-# e2e_stop_meter NAME: ends a meter (its device goes away) and waits for it.
+# e2e_stop_meter NAME [SIGNAL]: ends a meter with SIGNAL (default TERM; KILL makes its device
+# vanish without any clean-up) and waits until it is gone.
 e2e_stop_meter() {
-  local pid
+  local pid deadline=$((SECONDS + 10))
   pid=$(e2e_pid "$1")
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  kill -"${2:-TERM}" "$pid" 2>/dev/null || true
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || e2e_fail "meter $1 (process $pid) did not end"
+    sleep "$E2E_POLL"
+  done
   : >"$E2E_DIR/$1/pid"
+}
+
+# e2e_heard_count NAME TEXT: how many lines of the meter's log hold TEXT.
+e2e_heard_count() { e2e_heard "$1" | grep -cF -- "$2" || true; }
+
+# ---- km475 itself: its screens and the ways through its menu.
+
+E2E_REPORT_TITLE="KM475 SERIAL DIGITAL POWER METER MEASUREMENT REPORT"
+E2E_COMMUNICATION_ERROR="  communication error,please check circurt ........"
+E2E_FILE_OPEN_ERROR="  File open error ........"
+E2E_DISK_WRITE_ERROR="  Disk write error ........"
+E2E_RUN_STATUS_OK="          ok...."
+# The run's command at automatic ranging for a model without (1) and with (2, 3) a frequency.
+E2E_RUN_COMMAND_MODEL1='"R0;?W;?S;"'
+E2E_RUN_COMMAND='"R0;F1;?W;?VA;?VR;?P;?S;"'
+E2E_CLOSING_COMMAND='"LOC;"'
+E2E_SILENT_DEVICE=/nonexistent
+
+# e2e_link NAME: a stable device path for the meter NAME (km475-meter --link), the same for every
+# meter started again under that name.
+e2e_link() { echo "$E2E_DIR/$1.tty"; }
+
+# e2e_km475 NAME MODEL PORT BAUD [COMMAND PREFIX...]: starts km475-meter NAME_meter (MODEL at
+# BAUD, on the link e2e_link NAME_meter) and km475 in window NAME (80x25) with that device on
+# PORT and nothing on the other port, and waits for the main screen. A command prefix (setpriv
+# ..., bash -c ...) runs km475 through it.
+e2e_km475() {
+  local name=$1 model=$2 port=$3 baud=$4
+  shift 4
+  e2e_require_program KM475
+  local link
+  link=$(e2e_link "${name}_meter")
+  e2e_start_meter "${name}_meter" --model "$model" --baud "$baud" --link "$link"
+  local ports=(--com1 "$link" --com2 "$E2E_SILENT_DEVICE")
+  ((port == 1)) || ports=(--com1 "$E2E_SILENT_DEVICE" --com2 "$link")
+  e2e_launch "$name" 80 25 "$@" "$KM475" "${ports[@]}"
+}
+
+# e2e_wait_main_screen NAME [SECONDS]: the main screen with its menu is shown.
+e2e_wait_main_screen() {
+  e2e_wait_for "$1" "$E2E_REPORT_TITLE" "${2:-40}"
+  e2e_wait_for "$1" " EXIT " 5
+}
+
+# e2e_highlighted NAME ROW COL TEXT: TEXT stands at ROW, COL in the highlight (black on white).
+e2e_highlighted() {
+  local line
+  line=$(e2e_screen_colours "$1" | sed -n "$(($2 + 1))p")
+  [[ $line == *$'\e[30m\e[47m'"$4"* ]] || return 1
+  e2e_expect_text_at "$1" "$2" "$3" "$4"
+}
+
+# e2e_expect_run_highlighted NAME: the menu waits on RUN (after start-up, Esc and every run).
+e2e_expect_run_highlighted() {
+  local deadline=$((SECONDS + 5))
+  until e2e_highlighted "$1" 7 0 " RUN            "; do
+    ((SECONDS < deadline)) || e2e_fail "$1: RUN is not highlighted"
+    sleep "$E2E_POLL"
+  done
+}
+
+# e2e_file_save_on NAME: FILE SAVE set from No to Yes (F opens its editor, Down steps on).
+e2e_file_save_on() {
+  e2e_keys "$1" F Down
+  e2e_wait_for "$1" " FILE SAVE     :   Yes" 5
+  e2e_keys "$1" Enter
+}
+
+# e2e_choose NAME ITEM: walks the menu from RUN (Home) down to item number ITEM and chooses it.
+e2e_choose() {
+  local i
+  e2e_keys "$1" Home
+  for ((i = 1; i < $2; i++)); do e2e_keys "$1" Down; done
+  e2e_keys "$1" Enter
+}
+
+# e2e_set_file_name NAME FILE: FILE NAME set to FILE (typed, the rest of the field blanked).
+e2e_set_file_name() {
+  e2e_choose "$1" 4
+  e2e_type "$1" "$2"
+  e2e_keys "$1" C-y Enter
+  e2e_wait_for "$1" " FILE NAME     :   $2" 5
+}
+
+# e2e_set_records NAME COUNT: TOTLE RECORD set to COUNT.
+e2e_set_records() {
+  e2e_choose "$1" 6
+  e2e_type "$1" "$2"
+  e2e_keys "$1" Enter
+  e2e_wait_for "$1" "$(printf ' TOTLE RECORD  :   %5d' "$2")" 5
+}
+
+# e2e_record_count NAME: the RECORD COUNT the run shows (empty when none is shown).
+e2e_record_count() {
+  e2e_screen "$1" | sed -n 's/.*RECORD COUNT : *\([0-9][0-9]*\).*/\1/p' | head -n 1
+}
+
+# e2e_wait_records NAME COUNT [SECONDS]: the run shows a RECORD COUNT of at least COUNT.
+e2e_wait_records() {
+  local deadline=$((SECONDS + ${3:-20})) shown
+  while true; do
+    shown=$(e2e_record_count "$1")
+    [[ -n $shown ]] && ((shown >= $2)) && return 0
+    ((SECONDS < deadline)) || e2e_fail "$1: RECORD COUNT did not reach $2 within ${3:-20} s"
+    [[ -s $E2E_DIR/$1/status ]] && e2e_fail "$1 ended before RECORD COUNT reached $2"
+    sleep "$E2E_POLL"
+  done
+}
+
+# e2e_wait_heard_count NAME TEXT COUNT [SECONDS]: waits until COUNT lines of the meter's log
+# hold TEXT.
+e2e_wait_heard_count() {
+  local deadline=$((SECONDS + ${4:-10}))
+  until (($(e2e_heard_count "$1" "$2") >= $3)); do
+    ((SECONDS < deadline)) || e2e_fail "meter $1 did not hear \"$2\" $3 times within ${4:-10} s"
+    sleep "$E2E_POLL"
+  done
+}
+
+# e2e_wait_run_ended NAME METER [RUNS]: the run has shut down: the meter heard the closing
+# command (for the RUNS-th time, default 1), the run's status went with the cleared screen and
+# the main screen is back with RUN highlighted.
+e2e_wait_run_ended() {
+  e2e_wait_heard_count "$2" "$E2E_CLOSING_COMMAND" "${3:-1}" 20
+  e2e_wait_gone "$1" "ok...." 10
+  e2e_wait_gone "$1" "testing..." 5
+  e2e_wait_main_screen "$1" 10
+  e2e_expect_run_highlighted "$1"
+}
+
+# ---- The report file.
+
+# e2e_report_problems FILE MODEL: prints what is wrong with the report FILE of a run of MODEL
+# (1, 2 or 3) dated today, nothing when it is sound: every line ends in CR LF, and it is one
+# header block (an empty line, then the 7 lines of title, rules and the model's headings)
+# followed by record lines in the model's layout.
+e2e_report_problems() {
+  local file=$1 model=$2
+  [[ -s $file ]] || { echo "$file is missing or empty"; return; }
+  [[ $(tail -c 2 "$file" | od -An -c | tr -d ' ') == '\r\n' ]] || echo "the last line has no CR LF"
+  LC_ALL=C awk -v model="$model" -v today="$(date +%m/%d/%y)" '
+    function problem(text) { printf "line %d: %s: \"%s\"\n", NR, text, $0; bad = 1 }
+    BEGIN {
+      dashes = sprintf("%80s", ""); equals = dashes
+      gsub(/ /, "-", dashes); gsub(/ /, "=", equals)
+      title = sprintf("%17s%s%8sDATE: ", "", "KM475 SERIAL POWER METER TESTING REPORT", "")
+      time = "^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]"
+      if (model == 1) {
+        headings = "HH:MM:SS     VOLTAGE      CURRENT      WATT         PF           WH"
+        # the time, VOLT, CURR, FUNC1 and PF after runs of 5, 7, 7 and 5 blanks, then 5 blanks
+        record = time "     [0-9.]+V       [0-9.]+A       [0-9.]+[ K]WT     [0-9.-]+PF     $"
+      } else {
+        headings = "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH"
+        # the time, VOLT, CURR, FUNC1, PF, VA, VAR and FREQ, each after one blank, then one blank
+        record = time " [0-9.]+ [0-9.]+ [0-9.]+[ K]WT [0-9.-]+PF [0-9.]+VA [0-9.-]+VR [0-9.]+Hz $"
+      }
+      # and the watt-hours, right-aligned in 11 characters with three decimals
+      watthours = "^ *-?[0-9]+\\.[0-9][0-9][0-9]$"
+      expected[1] = ""; expected[2] = title today; expected[3] = equals
+      expected[4] = " TIME         TEST VALUE"; expected[5] = dashes; expected[6] = headings
+      expected[7] = dashes
+    }
+    {
+      if (sub(/\r$/, "") != 1) problem("no CR before the LF")
+      if (index($0, "\r")) problem("a CR inside the line")
+      if (NR <= 7) {
+        if ($0 != expected[NR]) problem("expected \"" expected[NR] "\"")
+      } else if (length($0) < 11 || substr($0, 1, length($0) - 11) !~ record) {
+        problem("not a model " model " record line")
+      } else if (substr($0, length($0) - 10) !~ watthours) {
+        problem("not 11 characters of watt-hours at the end")
+      }
+    }
+    END { if (NR < 7) { printf "only %d lines\n", NR } }
+  ' "$file"
+}
+
+# e2e_report_records FILE: the number of record lines (lines after the 7-line header block).
+e2e_report_records() { echo $(($(wc -l <"$1") - 7)); }
+
+# e2e_expect_report FILE MODEL RECORDS: FILE is a sound report of MODEL holding RECORDS records
+# (a number, or "at least N").
+e2e_expect_report() {
+  local problems records
+  problems=$(e2e_report_problems "$1" "$2")
+  [[ -z $problems ]] || e2e_fail "report $1:"$'\n'"$problems"$'\n'"$(cat -A "$1")"
+  records=$(e2e_report_records "$1")
+  if [[ $3 == "at least "* ]]; then
+    ((records >= ${3#at least })) || e2e_fail "report $1 holds $records records, expected $3"
+  else
+    ((records == $3)) || e2e_fail "report $1 holds $records records, expected $3"
+  fi
 }
