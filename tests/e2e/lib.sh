@@ -162,6 +162,12 @@ e2e_expect_text_at() {
   [[ ${line:$3:${#4}} == "$4" ]] || e2e_fail "$1: row $2 is \"$line\", expected \"$4\" at column $3"
 }
 
+# e2e_expect_within_screen NAME: nothing is shown outside the 80x25 top-left corner.
+e2e_expect_within_screen() {
+  e2e_screen "$1" | awk 'NR > 25 && length($0) > 0 { bad = 1 } length($0) > 80 { bad = 1 }
+                        END { exit bad }' || e2e_fail "$1: text outside the 80x25 corner"
+}
+
 # e2e_keys NAME KEY...: presses keys (tmux key names, or single characters).
 e2e_keys() {
   local name=$1

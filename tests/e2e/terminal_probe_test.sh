@@ -63,8 +63,7 @@ e2e_wait_for probe "$TITLE" 5
 after=$(ticks)
 ((after >= before + 5)) || e2e_fail "reads stopped while the terminal was small ($before -> $after)"
 e2e_expect_row probe 23 " << 輸入資料超出範圍 >>  請按任何鍵返回...."
-e2e_screen probe | awk 'NR > 25 && length($0) > 0 { bad = 1 } length($0) > 80 { bad = 1 }
-                        END { exit bad }' || e2e_fail "text outside the 80x25 corner"
+e2e_expect_within_screen probe
 
 e2e_keys probe E
 e2e_expect_status probe 0
