@@ -95,7 +95,7 @@ pace_reference() {
     >"$RESULTS/reference_$baud"
 }
 
-echo "The km475 run benchmark: about $(((MEMORY_LATE_RECORD + MENU_SECONDS + 40) / 60 + 1)) minutes."
+echo "The km475 run benchmark: about $(((MEMORY_LATE_RECORD + MENU_SECONDS + 89) / 60)) minutes."
 machine
 
 bench_start memory 9600
@@ -206,6 +206,6 @@ awk -v r1="$early_record" -v rss1="$early_rss" -v hwm1="$early_hwm" -v r2="$late
   }'
 
 echo
-echo "4. Durability: one record write with fdatasync, as a share of the 9600-baud pass period of 1"
+echo "4. Durability: one record write with fdatasync, as a share of the 9600-baud pass period in 1."
 echo "   $(df -T "$BENCH_WORK" | awk 'NR == 2 { print "disk: " $1 ", " $2 " file system" }')"
 sed 's/^/   /' "$RESULTS/durability"
