@@ -24,12 +24,16 @@ bool FileReportStorage::create(const std::string& name) {
 
 bool FileReportStorage::write(std::string_view text) {
   if (fd_ < 0) return false;
+  const off_t start = ::lseek(fd_, 0, SEEK_CUR);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     // An error, or a write that stores nothing (a full disk), leaves the text short.
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (done > 0) take_back(start);
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
   int synced;
@@ -38,6 +42,12 @@ bool FileReportStorage::write(std::string_view text) {
   } while (synced != 0 && errno == EINTR);
   // EINVAL: a special file (a pipe, /dev/null) that has nothing to put on disk.
   return synced == 0 || errno == EINVAL;
+}
+
+void FileReportStorage::take_back(off_t start) {
+  // A special file (no offset) has nothing to cut; a failed cut leaves the file as it is.
+  if (start < 0 || ::ftruncate(fd_, start) != 0) return;
+  ::lseek(fd_, start, SEEK_SET);
 }
 
 void FileReportStorage::close() {

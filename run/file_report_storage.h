@@ -6,7 +6,11 @@
 // the whole text with one write loop (retried on EINTR; a write that stores nothing or fails is
 // an error, and a short write that cannot be completed counts as one) and then fdatasync()s it
 // (a special file that cannot be synced, such as a pipe, counts as synced),
-// so success means the text is on disk. close() closes the file; the destructor does the same.
+// so success means the text is on disk. A text that goes in only in part (the disk filled up
+// during it) is taken out again, so the file ends with the last whole text written. close()
+// closes the file; the destructor does the same.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +32,9 @@ class FileReportStorage final : public ReportStorage {
   bool is_open() const override { return fd_ >= 0; }
 
  private:
+  // Cuts the file back to start, the offset before the text that failed.
+  void take_back(off_t start);
+
   int fd_ = -1;
 };
 

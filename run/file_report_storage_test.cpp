@@ -3,6 +3,8 @@
 #include "run/file_report_storage.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +74,47 @@ TEST_F(FileReportStorageTest, FullDeviceWriteFails) {
   fs::create_symlink("/dev/full", link);
   ASSERT_TRUE(storage_.create(link.string()));
   EXPECT_FALSE(storage_.write("\r\n"));
+}
+
+// Holds the file size limit at `bytes` (SIGXFSZ ignored, so a write past it fails with EFBIG,
+// as on a full disk) for its lifetime.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+    saved_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_limit_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    ::signal(SIGXFSZ, saved_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_limit_{};
+  sighandler_t saved_handler_ = SIG_DFL;
+};
+
+// A text that fills the disk part way fails and is taken out again: the file keeps every whole
+// text before it, and the next write that fits goes right after them.
+TEST_F(FileReportStorageTest, TextCutShortByAFullDiskIsTakenBack) {
+  const fs::path path = dir_ / "REPORT";
+  const std::string header(30, 'h');
+  const std::string record = "12:00:00 record\r\n";
+  ASSERT_TRUE(storage_.create(path.string()));
+  {
+    const FileSizeLimit limit(header.size() + record.size() + 5);
+    ASSERT_TRUE(storage_.write(header));
+    ASSERT_TRUE(storage_.write(record));
+    EXPECT_FALSE(storage_.write(record));  // 5 bytes go in, then the disk is full
+    EXPECT_EQ(read(path), header + record);
+  }
+  EXPECT_TRUE(storage_.write(record));
+  storage_.close();
+  EXPECT_EQ(read(path), header + record + record);
 }
 
 }  // namespace
