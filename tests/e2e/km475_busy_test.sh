@@ -15,7 +15,7 @@ heard_before=$(e2e_heard first_meter | wc -l)
 locked=$(e2e_link locked_meter)
 e2e_start_meter locked_meter --model KM481 --baud 1200 --link "$locked"
 mkdir -p "$E2E_DIR/holder"
-bash -c 'exec 9<"$0" && flock -n 9 && exec sleep 120' "$locked" </dev/null >/dev/null 2>&1 &
+bash -c 'exec 9<"$0" && flock 9 && exec sleep 120' "$locked" </dev/null >/dev/null 2>&1 &
 echo $! >"$E2E_DIR/holder/pid"
 disown $!
 deadline=$((SECONDS + 5))

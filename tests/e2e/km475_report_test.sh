@@ -48,5 +48,6 @@ for window in m1 m3 esc; do
   e2e_keys "$window" E
   e2e_expect_status "$window" 0
   e2e_expect_terminal_restored "$window"
+  e2e_expect_device_restored "$window"
 done
 e2e_pass

@@ -29,6 +29,7 @@ for signal in "${SIGNALS[@]}"; do
   e2e_signal "menu$name" "$name"
   e2e_expect_status "menu$name" "$status"
   e2e_expect_terminal_restored "menu$name"
+  e2e_expect_device_restored "menu$name"
   (($(e2e_heard_count "menu${name}_meter" "$E2E_CLOSING_COMMAND") == 0)) ||
     e2e_fail "menu$name: the closing command was sent without a run"
 done
@@ -48,6 +49,7 @@ for window in "${SIGNALS[@]/#/run}" closed; do
     e2e_expect_terminal_restored "$window"
   fi
   e2e_wait_heard "${window}_meter" "$E2E_CLOSING_COMMAND" 5
+  e2e_expect_device_restored "$window"
   e2e_expect_report "$E2E_WORK/$window.txt" 1 "at least $counted"
 done
 e2e_pass

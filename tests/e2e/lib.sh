@@ -299,7 +299,20 @@ e2e_km475() {
   e2e_start_meter "${name}_meter" --model "$model" --baud "$baud" --link "$link"
   local ports=(--com1 "$link" --com2 "$E2E_SILENT_DEVICE")
   ((port == 1)) || ports=(--com1 "$E2E_SILENT_DEVICE" --com2 "$link")
+  # Settings of the device's own that km475 never makes, so that putting them back shows.
+  mkdir -p "$E2E_DIR/$name"
+  stty -F "$link" sane 4800
+  stty -g -F "$link" >"$E2E_DIR/$name/device.before"
   e2e_launch "$name" 80 25 "$@" "$KM475" "${ports[@]}"
+}
+
+# e2e_expect_device_restored NAME: after km475 NAME (started by e2e_km475) ended, its meter's
+# device has the settings it had before km475 started.
+e2e_expect_device_restored() {
+  local after
+  after=$(stty -g -F "$(e2e_link "${1}_meter")") || e2e_fail "$1: the device cannot be read"
+  [[ $after == "$(cat "$E2E_DIR/$1/device.before")" ]] ||
+    e2e_fail "$1: device settings changed: $(cat "$E2E_DIR/$1/device.before") -> $after"
 }
 
 # e2e_wait_main_screen NAME [SECONDS]: the main screen with its menu is shown.
