@@ -12,7 +12,7 @@ e2e_require_program KM475
 # file's owner, as any user would.
 NO_OVERRIDE=()
 if (($(id -u) == 0)); then
-  NO_OVERRIDE=(setpriv --bounding-set=-dac_override,-dac_read_search)
+  NO_OVERRIDE=(setpriv "--bounding-set=-dac_override,-dac_read_search")
 fi
 FULL_AFTER_ONE_KIB=(bash -c 'ulimit -f 1 && trap "" XFSZ && exec "$@"' limited)
 
@@ -56,7 +56,7 @@ for case in "${CASES[@]}"; do
   e2e_wait_gone "$window" "$message" 5
   e2e_wait_main_screen "$window" 5
   e2e_expect_run_highlighted "$window"
-  [[ -z $(e2e_heard "${window}_meter" | grep -F -e '?W' -e 'LOC') ]] ||
+  ! grep -qF -e '?W' -e 'LOC' "$E2E_DIR/${window}_meter/heard.log" ||
     e2e_fail "$window: the meter was sent a run: $(e2e_heard "${window}_meter")"
 done
 [[ $(cat "$E2E_WORK/ro.txt") == $'keep\r' ]] || e2e_fail "the read-only file changed"

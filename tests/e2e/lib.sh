@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Harness for the end-to-end tests: programs run in windows of a private tmux server.
 #
 # A test script sources this file, launches its programs and checks what their terminal shows:
@@ -10,6 +11,11 @@
 #   e2e_expect_status app 0 10                           # the program ended with status 0
 #   e2e_expect_terminal_restored app                     # stty -g as before the start
 #   e2e_pass
+#
+# For km475 itself: e2e_km475 starts a meter and km475 wired to it and e2e_wait_main_screen waits
+# for the menu; e2e_file_save_on, e2e_set_file_name, e2e_set_records and e2e_choose walk the menu;
+# e2e_wait_records and e2e_wait_run_ended follow a run; e2e_expect_report checks a report file's
+# structure and layout; e2e_expect_device_restored checks the meter's device settings after the end.
 #
 # CMake passes the programs' paths in KM475, KM475_METER and KM475_PROBE (tests/e2e/CMakeLists.txt);
 # by hand: KM475=build/default/app/km475 bash tests/e2e/km475_start_test.sh
@@ -37,7 +43,7 @@ e2e_tmux() { "$E2E_TMUX" -L "$E2E_SOCKET" "$@"; }
 e2e_cleanup() {
   local pidfile
   for pidfile in "$E2E_DIR"/*/pid; do
-    [[ -s $pidfile ]] && kill -KILL "$(cat "$pidfile")" 2>/dev/null || true
+    if [[ -s $pidfile ]]; then kill -KILL "$(cat "$pidfile")" 2>/dev/null || true; fi
   done
   e2e_tmux kill-server 2>/dev/null || true
   # Files a test made read-only (or a directory without write permission) must still go.
