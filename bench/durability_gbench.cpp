@@ -5,8 +5,9 @@
 //
 //   durability_gbench --directory=DIR [--pass-period=SECONDS] [Google Benchmark options]
 //
-// After the benchmark it prints the mean time of one record write and, when a pass period
-// (measured by the pace benchmark in the same run) is given, that time as a share of it.
+// After the benchmark it prints the time of one record write (the median of the repetitions
+// when --benchmark_repetitions is given) and, when a pass period (measured by the pace
+// benchmark in the same run) is given, that time as a share of it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ static_assert(kRecordLine.size() == kRecordCharacters + 2, "79 characters, CR an
 constexpr int kExitUsage = 2;
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kPercent = 100.0;
+constexpr std::string_view kMedian = "median";
 
 std::string g_report_path;  // set once in main before the benchmark runs
 
@@ -58,11 +60,18 @@ BENCHMARK(BM_RecordWriteWithFdatasync)->UseRealTime()->Unit(benchmark::kMicrosec
 class RememberingReporter final : public benchmark::ConsoleReporter {
  public:
   RememberingReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes: output is kept
+  // With repetitions, the median of them; otherwise the one run.
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      seconds_per_write_ = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == kMedian;
+      if (run.run_type == Run::RT_Iteration && !seconds_per_write_) {
+        seconds_per_write_ = run.real_accumulated_time / static_cast<double>(run.iterations);
+      } else if (median) {
+        seconds_per_write_ =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      }
     }
   }
   std::optional<double> seconds_per_write() const { return seconds_per_write_; }
@@ -112,8 +121,8 @@ int main(int argc, char** argv) {
     std::fputs("durability_gbench: no record write was measured\n", stderr);
     return 1;
   }
-  std::printf("record write (%zu bytes, write + fdatasync) in %s: %.3f ms\n",
-              kRecordLine.size(), directory->c_str(), *seconds * kMillisecondsPerSecond);
+  std::printf("record write (%zu bytes, write + fdatasync) in %s: %.3f ms\n", kRecordLine.size(),
+              directory->c_str(), *seconds * kMillisecondsPerSecond);
   if (pass_period) {
     std::printf("share of the 9600-baud pass period (%.3f s): %.2f %%\n", *pass_period,
                 *seconds / *pass_period * kPercent);

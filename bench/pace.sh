@@ -127,7 +127,8 @@ field_of() { tr ' ' '\n' <"$RESULTS/$1" | sed -n "s/^$2=//p"; }
 
 pace_period_9600=$(period_of km475_9600)
 "$DURABILITY_GBENCH" --directory="$BENCH_WORK" --pass-period="$pace_period_9600" \
-  --benchmark_color=false >"$RESULTS/durability" 2>&1 || e2e_fail "durability_gbench failed"
+  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  >"$RESULTS/durability" 2>&1 || e2e_fail "durability_gbench failed"
 
 wait "$memory_job" || e2e_fail "the menu and memory measurement failed"
 
