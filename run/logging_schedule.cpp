@@ -1,12 +1,18 @@
 #include "run/logging_schedule.h"
 
+#include <cmath>
+
 namespace km475 {
 
 LoggingSchedule::LoggingSchedule(int interval, double start_time)
     : interval_(interval), old_tim_(start_time), now_tim_(start_time) {}
 
-bool LoggingSchedule::record_due(double reply_time) {
-  if (now_tim_ > reply_time) ++over_tim_;
+bool LoggingSchedule::record_due(double reply_time, double elapsed) {
+  if (now_tim_ > reply_time) {
+    ++over_tim_;
+    const double midnight_step = reply_time + kDaySeconds - now_tim_;
+    if (std::abs(midnight_step - elapsed) > kMidnightTolerance) ++set_back_days_;
+  }
   now_tim_ = reply_time;
   if (first_tim_) return true;
   return now_tim_ + kDaySeconds * (over_tim_ - overset_) >= old_tim_ + interval_;
@@ -20,8 +26,9 @@ void LoggingSchedule::record_written(double reply_time) {
     days_ahead = 0;
   } else {
     old_tim_ += interval_;
-    days_ahead = over_tim_ - overset_;
+    days_ahead = over_tim_ - set_back_days_ - overset_;
   }
+  set_back_days_ = 0;
   while (old_tim_ > kLastPoint) {
     old_tim_ -= kDaySeconds;
     --days_ahead;

@@ -19,6 +19,11 @@
 // midnight, instead of stopping until that point comes round again a day later. The same
 // counting gives an interval of a day or more a record every interval: each midnight the clock
 // passes raises OVER_TIM, and each day the point is carried raises OVERSET.
+//
+// A reading that went backwards without a day having passed on the monotonic clock is the clock
+// being set back, not a midnight. It still counts as one for that reply's due test, as the
+// time-of-day rules have it, but that day is not carried on after the record: otherwise every
+// reply would be due until the schedule had made up a day it never lost.
 namespace km475 {
 
 class LoggingSchedule {
@@ -28,9 +33,10 @@ class LoggingSchedule {
   // A schedule for a run started at time of day start_time, logging every interval seconds.
   LoggingSchedule(int interval, double start_time);
 
-  // Notes the time of day of an accepted reply (a reading below the previous one means the clock
-  // passed midnight) and answers whether a record is due for it.
-  bool record_due(double reply_time);
+  // Notes the time of day of an accepted reply, `elapsed` monotonic seconds after the previous
+  // one (a reading below the previous one means the clock passed midnight, or was set back),
+  // and answers whether a record is due for it.
+  bool record_due(double reply_time, double elapsed);
   // The record for the reply at reply_time has been written: moves the schedule on one interval
   // (the first record anchors it at its own time).
   void record_written(double reply_time);
@@ -44,12 +50,15 @@ class LoggingSchedule {
  private:
   // The latest schedule point goes past 86399 (not 86400) before it is carried.
   static constexpr double kLastPoint = 86399.0;
+  // How far the time of day may disagree with the monotonic clock across a real midnight.
+  static constexpr double kMidnightTolerance = 2.0;
 
   int interval_;
   double old_tim_;
   double now_tim_;
   int over_tim_ = 0;
   int overset_ = 0;
+  int set_back_days_ = 0;  // of over_tim_, the backward steps that were clock changes
   bool first_tim_ = true;
 };
 
