@@ -37,7 +37,7 @@ for case in "${CASES[@]}"; do
   e2e_expect_text_at "$window" 9 40 " BAUD RATE  :   $baud"
   # Models with a frequency reading get the second query at a fixed voltage range.
   if [[ $model == KM481 ]]; then
-    e2e_heard "meter_$window" | grep -qF '"R1;V1"' && e2e_fail "$model was sent the range query"
+    ! e2e_heard_has "meter_$window" '"R1;V1"' || e2e_fail "$model was sent the range query"
   else
     e2e_wait_heard "meter_$window" '"R1;V1"' 5
   fi

@@ -56,8 +56,9 @@ for case in "${CASES[@]}"; do
   e2e_wait_gone "$window" "$message" 5
   e2e_wait_main_screen "$window" 5
   e2e_expect_run_highlighted "$window"
-  ! grep -qF -e '?W' -e 'LOC' "$E2E_DIR/${window}_meter/heard.log" ||
+  if e2e_heard_has "${window}_meter" '?W' || e2e_heard_has "${window}_meter" LOC; then
     e2e_fail "$window: the meter was sent a run: $(e2e_heard "${window}_meter")"
+  fi
 done
 [[ $(cat "$E2E_WORK/ro.txt") == $'keep\r' ]] || e2e_fail "the read-only file changed"
 [[ -z $(ls -A "$E2E_WORK/rodir") ]] || e2e_fail "a file was made in the read-only directory"

@@ -31,7 +31,7 @@ for case in "${CASES[@]}"; do
   e2e_wait_run_ended "$window" "${window}_meter"
   command=$E2E_RUN_COMMAND
   [[ $model == KM481 ]] && command=$E2E_RUN_COMMAND_MODEL1
-  e2e_heard "${window}_meter" | grep -qF -- "$command" || e2e_fail "$model never heard $command"
+  e2e_heard_has "${window}_meter" "$command" || e2e_fail "$model never heard $command"
   e2e_expect_report "$E2E_WORK/$window.txt" "${model:4:1}" 3
 done
 

@@ -250,10 +250,13 @@ e2e_device() { head -n 1 "$E2E_DIR/$1/device"; }
 # e2e_heard NAME: the meter's log of every command line it heard.
 e2e_heard() { cat "$E2E_DIR/$1/heard.log" 2>/dev/null; }
 
+# e2e_heard_has NAME TEXT: true when the meter's log holds TEXT.
+e2e_heard_has() { grep -qF -- "$2" "$E2E_DIR/$1/heard.log" 2>/dev/null; }
+
 # e2e_wait_heard NAME TEXT [SECONDS]: waits until the meter's log holds TEXT.
 e2e_wait_heard() {
   local deadline=$((SECONDS + ${3:-10}))
-  until e2e_heard "$1" | grep -qF -- "$2"; do
+  until e2e_heard_has "$1" "$2"; do
     ((SECONDS < deadline)) || e2e_fail "meter $1 did not hear \"$2\" within ${3:-10} s"
     sleep "$E2E_POLL"
   done
@@ -273,7 +276,7 @@ e2e_stop_meter() {
 }
 
 # e2e_heard_count NAME TEXT: how many lines of the meter's log hold TEXT.
-e2e_heard_count() { e2e_heard "$1" | grep -cF -- "$2" || true; }
+e2e_heard_count() { grep -cF -- "$2" "$E2E_DIR/$1/heard.log" 2>/dev/null || true; }
 
 # ---- km475 itself: its screens and the ways through its menu.
 

@@ -70,7 +70,7 @@ e2e_expect_status probe 0
 e2e_expect_terminal_restored probe
 
 # Stop signals end the program with 128 + the signal and restore the terminal.
-for signal in TERM:143 INT:130 HUP:129; do
+for signal in TERM:143 INT:130 HUP:129 QUIT:131; do
   name=${signal%%:*}
   e2e_launch "sig$name" 80 25 "$PROBE"
   e2e_wait_for "sig$name" "$TITLE"
@@ -85,6 +85,13 @@ e2e_wait_for ctrlc "$TITLE"
 e2e_keys ctrlc C-c
 e2e_expect_status ctrlc 130
 e2e_expect_terminal_restored ctrlc
+
+# Ctrl-\ is SIGQUIT: it too ends the program cleanly instead of leaving the terminal raw.
+e2e_launch ctrlq 80 25 "$PROBE"
+e2e_wait_for ctrlq "$TITLE"
+e2e_keys ctrlq 'C-\\'
+e2e_expect_status ctrlq 131
+e2e_expect_terminal_restored ctrlq
 
 # Started too small it shows the notice, and the screen once the terminal fits.
 e2e_launch small 60 20 "$PROBE"
