@@ -130,7 +130,8 @@ int run(const std::vector<std::string_view>& arguments) {
 }  // namespace km475
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  // Only the character type follows the user: numbers are always read and written with a point.
+  std::setlocale(LC_CTYPE, "");
   try {
     return km475::run(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& failure) {

@@ -89,7 +89,7 @@ e2e_expect_terminal_restored ctrlc
 # Ctrl-\ is SIGQUIT: it too ends the program cleanly instead of leaving the terminal raw.
 e2e_launch ctrlq 80 25 "$PROBE"
 e2e_wait_for ctrlq "$TITLE"
-e2e_keys ctrlq 'C-\\'
+e2e_keys ctrlq 'C-\'
 e2e_expect_status ctrlq 131
 e2e_expect_terminal_restored ctrlq
 
