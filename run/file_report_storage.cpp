@@ -16,10 +16,19 @@ FileReportStorage::~FileReportStorage() { close(); }
 
 bool FileReportStorage::create(const std::string& name) {
   close();
+  // Opened without blocking, so that a name of a FIFO nobody reads fails at once instead of
+  // hanging the run; writes then block as usual.
   do {
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kReportFileMode);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK,
+                 kReportFileMode);
   } while (fd_ < 0 && errno == EINTR);
-  return fd_ >= 0;
+  if (fd_ < 0) return false;
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    close();
+    return false;
+  }
+  return true;
 }
 
 bool FileReportStorage::write(std::string_view text) {

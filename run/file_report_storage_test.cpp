@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,14 @@ TEST_F(FileReportStorageTest, RefusedNamesFail) {
     EXPECT_FALSE(storage_.create(name)) << name;
     EXPECT_FALSE(storage_.is_open()) << name;
   }
+}
+
+// A name of a FIFO nobody reads is refused at once instead of hanging the run.
+TEST_F(FileReportStorageTest, FifoWithoutReaderIsRefusedAtOnce) {
+  const fs::path path = dir_ / "PIPE";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(storage_.create(path.string()));
+  EXPECT_FALSE(storage_.is_open());
 }
 
 // A report name that leads to a full device opens, but its writes fail.

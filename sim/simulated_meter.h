@@ -17,7 +17,7 @@
 // Reply layout (positions 1-based):
 //   ?W    5-character right-aligned number, " " or "K", "WT"      "271.4 WT"  "12.35KWT"
 //   ?VA   6 characters, "VA";  ?VR 6 characters, "VR";  ?P 6 characters, "PF"
-//   ?S    KM481: voltage (5) "V" current (5) "A" power factor (6) "PF" "110.0V 2.345A 0.950PF"
+//   ?S    KM481: voltage (5) "V" current (5) "A" power factor (6) "PF" "110.0V 2.40A 0.950PF"
 //         KM483/KM487: voltage 1-6, current 7-12, the selected function's reading 13-20,
 //         frequency 21-26, "Hz" at 27                      "110.00  2.50  261.25 60.00Hz"
 // A reading beyond a fixed range shows the overload text "OL" right-aligned in its field, with
