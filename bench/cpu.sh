@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # CPU readings of a running process from /proc, for the run benchmark (bench/pace.sh).
 
 BENCH_CLOCK_TICKS=$(getconf CLK_TCK)

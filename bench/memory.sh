@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Memory readings of km475 during a run with file saving, for the run benchmark (bench/pace.sh).
 # Uses the helpers of bench/pace_lib.sh.
 

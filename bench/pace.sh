@@ -169,7 +169,7 @@ echo
 echo "2. CPU of km475 (user + system, /proc/PID/stat; wake-ups: voluntary context switches,"
 echo "   /proc/PID/status for the main thread and /proc/PID/task/*/status for all threads)"
 # Samples: TICKS MAIN ALL THREADS SECONDS, twice.
-read -r _ _ t0 m0 a0 n0 s0 t1 m1 a1 n1 s1 <"$RESULTS/km475_9600"
+read -r _ _ t0 m0 a0 _ s0 t1 m1 a1 n1 s1 <"$RESULTS/km475_9600"
 span=$(awk -v a="$s0" -v b="$s1" 'BEGIN { printf "%.2f", b - a }')
 per_minute=$(cpu_per_minute $((t1 - t0)) "$span")
 awk -v cpu="$per_minute" -v goal="$GOAL_CPU_RUN" -v span="$span" -v m=$((m1 - m0)) -v a=$((a1 - a0)) \
@@ -179,7 +179,7 @@ awk -v cpu="$per_minute" -v goal="$GOAL_CPU_RUN" -v span="$span" -v m=$((m1 - m0
     printf "                  %.0f wake-ups per minute (main thread %.0f, %d threads)\n",
       a * 60 / span, m * 60 / span, threads
   }'
-read -r t0 m0 a0 n0 s0 t1 m1 a1 n1 s1 <"$RESULTS/menu"
+read -r t0 m0 a0 _ s0 t1 m1 a1 n1 s1 <"$RESULTS/menu"
 span=$(awk -v a="$s0" -v b="$s1" 'BEGIN { printf "%.2f", b - a }')
 per_minute=$(cpu_per_minute $((t1 - t0)) "$span")
 awk -v cpu="$per_minute" -v span="$span" -v m=$((m1 - m0)) -v a=$((a1 - a0)) -v threads="$n1" 'BEGIN {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the run benchmark (bench/pace.sh): km475 against km475-meter in the tmux harness of
 # the end-to-end tests, and the pass period read from the meter's log. Sourced after
 # tests/e2e/lib.sh, with KM475 and KM475_METER set.
