@@ -6,6 +6,10 @@ set(KM475_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address;undefined' 
 
 set(KM475_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
     -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual)
+# GCC 12 reports std::string concatenation as overlapping copies at -O3 (a known false positive).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KM475_WARNINGS -Wno-restrict)
+endif()
 if(KM475_WERROR)
   list(APPEND KM475_WARNINGS -Werror)
 endif()
