@@ -1,15 +1,20 @@
 #!/bin/bash
-# SIGTERM, SIGHUP and SIGINT stop km475 in the menu and during a run. A run ends as after Esc:
-# the meter hears the closing command, the report holds every record counted before the
-# signal, complete; the terminal's settings are put back and the exit status is 128 + the
-# signal. A window closed during a run (a real hang-up) ends it the same way.
+# SIGTERM, SIGHUP, SIGINT and SIGQUIT stop km475 in the menu and during a run. A run ends as
+# after Esc: the meter hears the closing command, the report holds every record counted before
+# the signal, complete; the terminal's and the device's settings are put back and the exit
+# status is 128 + the signal. A window closed during a run (a real hang-up) ends it the same way.
 source "$(dirname "$0")/lib.sh"
-SIGNALS=(TERM:143 HUP:129 INT:130)
+SIGNALS=(TERM:143 HUP:129 INT:130 QUIT:131)
 
 for signal in "${SIGNALS[@]}"; do
-  name=${signal%%:*}
-  e2e_km475 "menu$name" KM481 1 1200
-  e2e_km475 "run$name" KM481 1 1200
+  e2e_km475 "menu${signal%%:*}" KM481 1 1200
+done
+# A program stopped during a run puts the device's settings back right after the closing
+# command, before the meter may have read it from the pseudo-terminal; the devices of the runs
+# keep the meter's own settings, so that the closing command is heard whenever it was sent.
+E2E_DEVICE_SETTINGS=
+for signal in "${SIGNALS[@]}"; do
+  e2e_km475 "run${signal%%:*}" KM481 1 1200
 done
 e2e_km475 closed KM481 1 1200
 

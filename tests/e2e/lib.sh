@@ -54,13 +54,25 @@ trap e2e_cleanup EXIT
 
 e2e_fail() {
   echo "FAIL: $*" >&2
-  local window
+  local window state name
   for window in $(e2e_tmux list-windows -t "$E2E_SESSION" -F '#{window_name}' 2>/dev/null); do
     echo "---- screen of window $window:" >&2
     e2e_screen "$window" >&2 || true
-    if [[ -s $E2E_DIR/$window/stderr ]]; then
-      echo "---- standard error of window $window:" >&2
-      cat "$E2E_DIR/$window/stderr" >&2
+  done
+  for state in "$E2E_DIR"/*/; do
+    name=$(basename "$state")
+    if [[ -s $state/stderr ]]; then
+      echo "---- standard error of $name:" >&2
+      cat "$state/stderr" >&2
+    fi
+    if [[ -s $state/status ]]; then echo "---- $name ended with status $(cat "$state/status")" >&2; fi
+    if [[ -s $state/trace ]]; then
+      echo "---- the end of the serial trace of $name:" >&2
+      tail -n 8 "$state/trace" >&2
+    fi
+    if [[ -s $state/heard.log ]]; then
+      echo "---- the last lines meter $name heard:" >&2
+      tail -n 5 "$state/heard.log" >&2
     fi
   done
   exit 1
@@ -291,14 +303,19 @@ E2E_RUN_COMMAND='"R0;F1;?W;?VA;?VR;?P;?S;"'
 E2E_CLOSING_COMMAND='"LOC;"'
 E2E_SILENT_DEVICE=/nonexistent
 
+# The settings e2e_km475 gives a meter's device before km475 starts: settings km475 never makes
+# itself (cooked, 4800 baud, unlike the meter's raw line), so that putting them back shows. Empty:
+# the device keeps the meter's own settings.
+E2E_DEVICE_SETTINGS="sane 4800"
+
 # e2e_link NAME: a stable device path for the meter NAME (km475-meter --link), the same for every
 # meter started again under that name.
 e2e_link() { echo "$E2E_DIR/$1.tty"; }
 
 # e2e_km475 NAME MODEL PORT BAUD [COMMAND PREFIX...]: starts km475-meter NAME_meter (MODEL at
 # BAUD, on the link e2e_link NAME_meter) and km475 in window NAME (80x25) with that device on
-# PORT and nothing on the other port, and waits for the main screen. A command prefix (setpriv
-# ..., bash -c ...) runs km475 through it.
+# PORT, nothing on the other port, and its serial trace in $E2E_DIR/NAME/trace. A command
+# prefix (setpriv ..., bash -c ...) runs km475 through it.
 e2e_km475() {
   local name=$1 model=$2 port=$3 baud=$4
   shift 4
@@ -308,11 +325,13 @@ e2e_km475() {
   e2e_start_meter "${name}_meter" --model "$model" --baud "$baud" --link "$link"
   local ports=(--com1 "$link" --com2 "$E2E_SILENT_DEVICE")
   ((port == 1)) || ports=(--com1 "$E2E_SILENT_DEVICE" --com2 "$link")
-  # Settings of the device's own that km475 never makes, so that putting them back shows.
   mkdir -p "$E2E_DIR/$name"
-  stty -F "$link" sane 4800
+  if [[ -n $E2E_DEVICE_SETTINGS ]]; then
+    # shellcheck disable=SC2086 # stty arguments
+    stty -F "$link" $E2E_DEVICE_SETTINGS
+  fi
   stty -g -F "$link" >"$E2E_DIR/$name/device.before"
-  e2e_launch "$name" 80 25 "$@" "$KM475" "${ports[@]}"
+  e2e_launch "$name" 80 25 "$@" "$KM475" "${ports[@]}" --trace "$E2E_DIR/$name/trace"
 }
 
 # e2e_expect_device_restored NAME: after km475 NAME (started by e2e_km475) ended, its meter's
