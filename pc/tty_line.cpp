@@ -225,6 +225,9 @@ void TtyLine::release_locked() {
   while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && milliseconds_left(deadline) > 0) {
     std::this_thread::sleep_for(kDrainStep);
   }
+  // The queue count leaves out the UART's own FIFO: wait for the transmitter too, unless the
+  // queue never emptied (a stuck device).
+  if (queued == 0) ::tcdrain(fd);
   ::tcsetattr(fd, TCSANOW, &found_);
   ::ioctl(fd, TIOCNXCL);
   ::flock(fd, LOCK_UN);

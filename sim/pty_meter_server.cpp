@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 
 #include "pc/termios_settings.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr std::size_t kChunkSize = 256;
 constexpr std::size_t kPathSize = 128;
+constexpr std::uint8_t kLineFeed = 0x0A;
 
 std::string system_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -100,6 +102,7 @@ void PtyMeterServer::serve() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
   };
   std::deque<TimedByte> pending;
+  std::optional<LineSettings> line_settings;  // of the line being heard
   for (;;) {
     std::array<pollfd, 2> fds{{{master_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), poll_timeout(pending, seconds()));
@@ -123,8 +126,13 @@ void PtyMeterServer::serve() {
                                     : LineSettings{};
       const double t = seconds();
       for (ssize_t i = 0; i < got; ++i) {
-        const auto reply = meter.hear(chunk[static_cast<std::size_t>(i)], line, t);
+        // A line is heard at the settings its first byte found: the program may put the device
+        // back to other settings right after its last line, before this side has read all of it.
+        if (!line_settings) line_settings = line;
+        const std::uint8_t byte = chunk[static_cast<std::size_t>(i)];
+        const auto reply = meter.hear(byte, *line_settings, t);
         pending.insert(pending.end(), reply.begin(), reply.end());
+        if (byte == kLineFeed) line_settings.reset();
       }
       for (const auto& heard : meter.take_lines_heard()) {
         if (observer_) observer_(heard);

@@ -9,10 +9,6 @@ SIGNALS=(TERM:143 HUP:129 INT:130 QUIT:131)
 for signal in "${SIGNALS[@]}"; do
   e2e_km475 "menu${signal%%:*}" KM481 1 1200
 done
-# A program stopped during a run puts the device's settings back right after the closing
-# command, before the meter may have read it from the pseudo-terminal; the devices of the runs
-# keep the meter's own settings, so that the closing command is heard whenever it was sent.
-E2E_DEVICE_SETTINGS=
 for signal in "${SIGNALS[@]}"; do
   e2e_km475 "run${signal%%:*}" KM481 1 1200
 done
