@@ -5,12 +5,12 @@
 #   make bench  run the benchmarks
 
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux clang libclang-rt-14-dev locales
+            libbenchmark-dev tmux clang libclang-rt-14-dev clang-format locales
 JOBS ?= $(shell nproc)
 BUILD := build/default
 KM475 := $(BUILD)/app/km475
 
-.PHONY: all build deps test test-asan test-tsan test-fuzz demo bench clean
+.PHONY: all build deps check test test-asan test-tsan test-fuzz demo bench clean
 
 all: build
 
@@ -21,7 +21,12 @@ build:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-test: deps build
+# The tree's shape and format: folders include only folders below them; sources as .clang-format.
+check:
+	scripts/check-include-flow
+	scripts/check-format
+
+test: deps check build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
 

@@ -39,11 +39,10 @@ const std::array<ChoiceTable, 6> kChoices = {{
     {9, kLeftLabelCol, static_cast<int>(SAVES.size()), false,
      [](const Globals& g) { return g.SAVEF; }, [](Globals& g, int i) { g.SAVEF = i; },
      [](const Globals&, int i) { return std::string(at(SAVES, i)); }},
-    {7, kRightLabelCol, kModelCount, true,
-     [](const Globals& g) { return g.MODEL; }, [](Globals& g, int i) { g.MODEL = i; },
+    {7, kRightLabelCol, kModelCount, true, [](const Globals& g) { return g.MODEL; },
+     [](Globals& g, int i) { g.MODEL = i; },
      [](const Globals&, int i) { return std::string(at(KM, i)); }},
-    {9, kRightLabelCol, static_cast<int>(BD.size()), false,
-     [](const Globals& g) { return g.MBD; },
+    {9, kRightLabelCol, static_cast<int>(BD.size()), false, [](const Globals& g) { return g.MBD; },
      [](Globals& g, int i) {
        g.MBD = i;
        g.BAUD = at(BD, i);

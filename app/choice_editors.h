@@ -2,9 +2,9 @@
 // The choice editors: each steps a setting through its table of labels with the arrow keys,
 // writing the label beside its prompt in the highlight colours and the setting at every step, so
 // that Enter and Esc both keep what is shown.
-#include "app/context.h"
 #include "app/editor_state.h"
 #include "console/keyboard.h"
+#include "core/context.h"
 
 namespace km475 {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_test_world.h"
 #include "console/keys.h"
+#include "testing/editor_test_world.h"
 
 namespace km475 {
 namespace {
@@ -31,12 +31,18 @@ struct LabelPlace {
 
 LabelPlace label_place(int item) {
   switch (item) {
-    case kFileSave: return {9, 19, 3};
-    case kModel: return {7, 56, 5};
-    case kBaudRate: return {9, 56, 4};
-    case kVoltRange: return {10, 56, 4};
-    case kCurrRange: return {11, 56, 4};
-    default: return {12, 56, 4};
+    case kFileSave:
+      return {9, 19, 3};
+    case kModel:
+      return {7, 56, 5};
+    case kBaudRate:
+      return {9, 56, 4};
+    case kVoltRange:
+      return {10, 56, 4};
+    case kCurrRange:
+      return {11, 56, 4};
+    default:
+      return {12, 56, 4};
   }
 }
 
@@ -46,12 +52,18 @@ std::string observed(EditorTestWorld& t, int item) {
   const LabelPlace at = label_place(item);
   const std::string label = "label=" + t.world().screen().text_at(at.row, at.col, at.width);
   switch (item) {
-    case kFileSave: return "SAVEF=" + std::to_string(g.SAVEF) + " " + label;
-    case kModel: return "MODEL=" + std::to_string(g.MODEL) + " " + label;
-    case kBaudRate: return "MBD=" + std::to_string(g.MBD) + " BAUD=" + std::to_string(g.BAUD) + " " + label;
-    case kVoltRange: return "VR=" + std::to_string(g.VR) + " " + label;
-    case kCurrRange: return "AR=" + std::to_string(g.AR) + " " + label;
-    default: return "SF=" + std::to_string(g.SF) + " " + label;
+    case kFileSave:
+      return "SAVEF=" + std::to_string(g.SAVEF) + " " + label;
+    case kModel:
+      return "MODEL=" + std::to_string(g.MODEL) + " " + label;
+    case kBaudRate:
+      return "MBD=" + std::to_string(g.MBD) + " BAUD=" + std::to_string(g.BAUD) + " " + label;
+    case kVoltRange:
+      return "VR=" + std::to_string(g.VR) + " " + label;
+    case kCurrRange:
+      return "AR=" + std::to_string(g.AR) + " " + label;
+    default:
+      return "SF=" + std::to_string(g.SF) + " " + label;
   }
 }
 
@@ -93,12 +105,16 @@ INSTANTIATE_TEST_SUITE_P(
     FileSave, ChoiceEditorTest,
     ::testing::Values(
         ChoiceCase{"DownToggles", kFileSave, defaults, {kDown, kEnter}, "SAVEF=2 label=Yes"},
-        ChoiceCase{"DownTogglesBack", kFileSave, defaults, {kDown, kDown, kEnter}, "SAVEF=1 label=No "},
+        ChoiceCase{
+            "DownTogglesBack", kFileSave, defaults, {kDown, kDown, kEnter}, "SAVEF=1 label=No "},
         ChoiceCase{"UpToggles", kFileSave, defaults, {kUp, kEnter}, "SAVEF=2 label=Yes"},
         ChoiceCase{"UpTogglesBack", kFileSave, defaults, {kUp, kUp, kEnter}, "SAVEF=1 label=No "},
         ChoiceCase{"SpaceMovesNoToYes", kFileSave, defaults, {' ', kEnter}, "SAVEF=2 label=Yes"},
         ChoiceCase{"SpaceLeavesYes", kFileSave, defaults, {' ', ' ', kEnter}, "SAVEF=2 label=Yes"},
-        ChoiceCase{"SpaceLeavesYesFromStart", kFileSave, [](Globals& g) { g.SAVEF = 2; }, {' ', kEsc},
+        ChoiceCase{"SpaceLeavesYesFromStart",
+                   kFileSave,
+                   [](Globals& g) { g.SAVEF = 2; },
+                   {' ', kEsc},
                    "SAVEF=2 label=Yes"},
         ChoiceCase{"EscAtOnceKeepsSetting", kFileSave, defaults, {kEsc}, "SAVEF=1 label=No "},
         ChoiceCase{"EscKeepsShownLabel", kFileSave, defaults, {kDown, kEsc}, "SAVEF=2 label=Yes"}),
@@ -107,42 +123,85 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Model, ChoiceEditorTest,
     ::testing::Values(
-        ChoiceCase{"DownFromKM487IsKM481", kModel, [](Globals& g) { g.MODEL = 3; }, {kDown, kEnter},
+        ChoiceCase{"DownFromKM487IsKM481",
+                   kModel,
+                   [](Globals& g) { g.MODEL = 3; },
+                   {kDown, kEnter},
                    "MODEL=1 label=KM481"},
         ChoiceCase{"UpFromKM481IsKM487", kModel, defaults, {kUp, kEnter}, "MODEL=3 label=KM487"},
         ChoiceCase{"DownStepsToKM483", kModel, defaults, {kDown, kEnter}, "MODEL=2 label=KM483"},
-        ChoiceCase{"OtherKeyStopsAtKM487", kModel, defaults, {'x', 'x', 'x', kEnter}, "MODEL=3 label=KM487"},
-        ChoiceCase{"ThreeDownsGoRound", kModel, defaults, {kDown, kDown, kDown, kEsc}, "MODEL=1 label=KM481"}),
+        ChoiceCase{"OtherKeyStopsAtKM487",
+                   kModel,
+                   defaults,
+                   {'x', 'x', 'x', kEnter},
+                   "MODEL=3 label=KM487"},
+        ChoiceCase{"ThreeDownsGoRound",
+                   kModel,
+                   defaults,
+                   {kDown, kDown, kDown, kEsc},
+                   "MODEL=1 label=KM481"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     BaudRate, ChoiceEditorTest,
     ::testing::Values(
-        ChoiceCase{"DownTo9600", kBaudRate, defaults, {kDown, kEnter}, "MBD=3 BAUD=9600 label=9600"},
-        ChoiceCase{"DownFrom9600To1200", kBaudRate, defaults, {kDown, kDown, kEnter}, "MBD=1 BAUD=1200 label=1200"},
-        ChoiceCase{"DownRoundTo2400", kBaudRate, defaults, {kDown, kDown, kDown, kEnter},
+        ChoiceCase{
+            "DownTo9600", kBaudRate, defaults, {kDown, kEnter}, "MBD=3 BAUD=9600 label=9600"},
+        ChoiceCase{"DownFrom9600To1200",
+                   kBaudRate,
+                   defaults,
+                   {kDown, kDown, kEnter},
+                   "MBD=1 BAUD=1200 label=1200"},
+        ChoiceCase{"DownRoundTo2400",
+                   kBaudRate,
+                   defaults,
+                   {kDown, kDown, kDown, kEnter},
                    "MBD=2 BAUD=2400 label=2400"},
         ChoiceCase{"UpTo1200", kBaudRate, defaults, {kUp, kEnter}, "MBD=1 BAUD=1200 label=1200"},
-        ChoiceCase{"EscKeepsShown", kBaudRate, defaults, {kDown, kEsc}, "MBD=3 BAUD=9600 label=9600"}),
+        ChoiceCase{
+            "EscKeepsShown", kBaudRate, defaults, {kDown, kEsc}, "MBD=3 BAUD=9600 label=9600"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, ChoiceEditorTest,
     ::testing::Values(
-        ChoiceCase{"VoltFirstLabelOfModel2Is30V", kVoltRange, [](Globals& g) { g.MODEL = 2; }, {kDown, kEnter},
+        ChoiceCase{"VoltFirstLabelOfModel2Is30V",
+                   kVoltRange,
+                   [](Globals& g) { g.MODEL = 2; },
+                   {kDown, kEnter},
                    "VR=1 label= 30V"},
-        ChoiceCase{"VoltFirstLabelOfModel1Is150V", kVoltRange, defaults, {kDown, kEnter}, "VR=1 label=150V"},
-        ChoiceCase{"VoltFirstLabelOfModel3Is150V", kVoltRange, [](Globals& g) { g.MODEL = 3; }, {kDown, kEnter},
+        ChoiceCase{"VoltFirstLabelOfModel1Is150V",
+                   kVoltRange,
+                   defaults,
+                   {kDown, kEnter},
+                   "VR=1 label=150V"},
+        ChoiceCase{"VoltFirstLabelOfModel3Is150V",
+                   kVoltRange,
+                   [](Globals& g) { g.MODEL = 3; },
+                   {kDown, kEnter},
                    "VR=1 label=150V"},
         ChoiceCase{"VoltUpFromAuto", kVoltRange, defaults, {kUp, kEnter}, "VR=3 label=500V"},
-        ChoiceCase{"CurrFirstLabelOfModel3", kCurrRange, [](Globals& g) { g.MODEL = 3; }, {kDown, kEnter},
+        ChoiceCase{"CurrFirstLabelOfModel3",
+                   kCurrRange,
+                   [](Globals& g) { g.MODEL = 3; },
+                   {kDown, kEnter},
                    "AR=1 label=0.5A"},
-        ChoiceCase{"CurrFirstLabelOfModel1", kCurrRange, defaults, {kDown, kEnter}, "AR=1 label=0.2A"},
-        ChoiceCase{"CurrOtherKeyStopsAtAuto", kCurrRange, [](Globals& g) { g.AR = 3; }, {' ', ' ', kEnter},
+        ChoiceCase{
+            "CurrFirstLabelOfModel1", kCurrRange, defaults, {kDown, kEnter}, "AR=1 label=0.2A"},
+        ChoiceCase{"CurrOtherKeyStopsAtAuto",
+                   kCurrRange,
+                   [](Globals& g) { g.AR = 3; },
+                   {' ', ' ', kEnter},
                    "AR=4 label=AUTO"},
-        ChoiceCase{"FunctionDownTwice", kFunction, [](Globals& g) { g.MODEL = 2; }, {kDown, kDown, kEsc},
+        ChoiceCase{"FunctionDownTwice",
+                   kFunction,
+                   [](Globals& g) { g.MODEL = 2; },
+                   {kDown, kDown, kEsc},
                    "SF=3 label=VA  "},
-        ChoiceCase{"FunctionUpFromWatt", kFunction, [](Globals& g) { g.MODEL = 3; }, {kUp, kEnter},
+        ChoiceCase{"FunctionUpFromWatt",
+                   kFunction,
+                   [](Globals& g) { g.MODEL = 3; },
+                   {kUp, kEnter},
                    "SF=4 label=VAR "}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -1,8 +1,8 @@
 #pragma once
 // The setting editors behind menu items 3 to 12: choice editors step through label tables,
 // field editors open an edit field and check the value until it passes.
-#include "app/context.h"
 #include "console/edit_field.h"
+#include "core/context.h"
 
 namespace km475 {
 

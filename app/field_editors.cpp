@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/message_lines.h"
-#include "app/texts.h"
 #include "console/keys.h"
+#include "console/message_lines.h"
+#include "core/texts.h"
 #include "text/text_ops.h"
 
 namespace km475 {
@@ -49,7 +49,9 @@ std::string right_aligned(int value, std::size_t width) {
 
 // H * 3600 + M * 60 + S of an "HH/MM/SS" text, each pair read as a decimal number.
 int interval_seconds(const std::string& text) {
-  auto pair = [&text](int at) { return static_cast<int>(text::read_number(text::window(text, at, kPairLength))); };
+  auto pair = [&text](int at) {
+    return static_cast<int>(text::read_number(text::window(text, at, kPairLength)));
+  };
   return pair(kHoursAt) * kSecondsPerHour + pair(kMinutesAt) * kSecondsPerMinute + pair(kSecondsAt);
 }
 
@@ -95,7 +97,8 @@ void KCONTROL(const Keyboard& keyboard, EditorState& state, int count, int& inde
 
 void edit_file_name(Context& ctx, EditField& field, EditorState& state) {
   state.NFNAME = ctx.g.FNAME;
-  if (state.NFNAME.size() < kFileNameWidth) state.NFNAME.append(kFileNameWidth - state.NFNAME.size(), ' ');
+  if (state.NFNAME.size() < kFileNameWidth)
+    state.NFNAME.append(kFileNameWidth - state.NFNAME.size(), ' ');
   while (true) {
     field.edit_text(kFileNameRow, kLeftValueCol, state.NFNAME);
     ctx.screen.write(kFileNameRow, kLeftValueCol, blanks(kFileNameWidth));
@@ -140,7 +143,8 @@ void edit_record_count(Context& ctx, EditField& field, EditorState& state) {
   const int at_start = ctx.g.TCNT_VAL;
   while (true) {
     field.edit_number(kRecordCountRow, kLeftValueCol, ctx.g.TCNT_VAL, kRecordCountPicture);
-    ctx.screen.write(kRecordCountRow, kLeftValueCol, right_aligned(ctx.g.TCNT_VAL, kRecordCountPicture.size()));
+    ctx.screen.write(kRecordCountRow, kLeftValueCol,
+                     right_aligned(ctx.g.TCNT_VAL, kRecordCountPicture.size()));
     state.KD = ctx.keyboard.last_key();
     const bool stopped = ctx.keyboard.stop_requested();
     if (!stopped && !ends_check(state.KD)) continue;

@@ -6,10 +6,10 @@
 //
 // A stop request ends an editor at once: a value that passes is kept as after Esc; one that does
 // not leaves the setting as it was when the editor started.
-#include "app/context.h"
 #include "app/editor_state.h"
 #include "console/edit_field.h"
 #include "console/keyboard.h"
+#include "core/context.h"
 
 namespace km475 {
 
@@ -18,9 +18,9 @@ namespace km475 {
 // from count; any other key steps forward and stops at count.
 void KCONTROL(const Keyboard& keyboard, EditorState& state, int count, int& index);
 
-void edit_file_name(Context& ctx, EditField& field, EditorState& state);       // item 4
-void edit_interval(Context& ctx, EditField& field, EditorState& state);        // item 5
-void edit_record_count(Context& ctx, EditField& field, EditorState& state);    // item 6
-void edit_port(Context& ctx, EditField& field, EditorState& state);            // item 8
+void edit_file_name(Context& ctx, EditField& field, EditorState& state);     // item 4
+void edit_interval(Context& ctx, EditField& field, EditorState& state);      // item 5
+void edit_record_count(Context& ctx, EditField& field, EditorState& state);  // item 6
+void edit_port(Context& ctx, EditField& field, EditorState& state);          // item 8
 
 }  // namespace km475

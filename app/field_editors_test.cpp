@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/editor_test_world.h"
-#include "app/texts.h"
 #include "console/keys.h"
+#include "core/texts.h"
+#include "testing/editor_test_world.h"
 
 namespace km475 {
 namespace {
@@ -22,7 +22,7 @@ constexpr int kFileName = 4;
 constexpr int kInterval = 5;
 constexpr int kRecordCount = 6;
 constexpr int kPort = 8;
-constexpr int kDismiss = 'q';   // a key that ends a message
+constexpr int kDismiss = 'q';  // a key that ends a message
 constexpr int kStopSignal = 15;
 
 // The edited setting and what stands beside its prompt, as one text.
@@ -30,12 +30,15 @@ std::string observed(EditorTestWorld& t, int item) {
   const Globals& g = t.g();
   MemoryScreen& screen = t.world().screen();
   switch (item) {
-    case kFileName: return "FNAME=[" + g.FNAME + "]";
+    case kFileName:
+      return "FNAME=[" + g.FNAME + "]";
     case kInterval:
       return "ITVAL_STR=[" + g.ITVAL_STR + "] ITVAL_VAL=" + std::to_string(g.ITVAL_VAL);
     case kRecordCount:
-      return "TCNT_VAL=" + std::to_string(g.TCNT_VAL) + " shown=[" + screen.text_at(12, 19, 5) + "]";
-    default: return "COM=" + std::to_string(g.COM);
+      return "TCNT_VAL=" + std::to_string(g.TCNT_VAL) + " shown=[" + screen.text_at(12, 19, 5) +
+             "]";
+    default:
+      return "COM=" + std::to_string(g.COM);
   }
 }
 
@@ -73,7 +76,8 @@ TEST_P(FieldEditorTest, AcceptsOnlyValuesThatPass) {
   const FieldCase& c = GetParam();
   EditorTestWorld t;
   t.press_each(c.keys);
-  if (c.stop_after_keys) t.world().keys().stop_at(static_cast<double>(c.keys.size()) + 1.0, kStopSignal);
+  if (c.stop_after_keys)
+    t.world().keys().stop_at(static_cast<double>(c.keys.size()) + 1.0, kStopSignal);
   t.run(c.item);
   EXPECT_EQ(observed(t, c.item), c.expected);
   EXPECT_EQ(t.messages(), c.messages);
@@ -85,61 +89,135 @@ using namespace key;
 INSTANTIATE_TEST_SUITE_P(
     FileName, FieldEditorTest,
     ::testing::Values(
-        FieldCase{"TrimmedWithInnerBlanksKept", kFileName, typed("  AB CD") + std::vector{kCtrlY, kEnter},
-                  "FNAME=[AB CD]", {}},
-        FieldCase{"AllBlankRejected", kFileName, std::vector{kCtrlY, kEnter, kDismiss} + typed("X") + std::vector{kEnter},
-                  "FNAME=[X]", {kNameError}},
-        FieldCase{"EscAtOnceKeepsName", kFileName, {kEsc}, "FNAME=[NONAME]", {}},
-        FieldCase{"EscAfterTypingKeepsName", kFileName, typed("AB") + std::vector{kEsc}, "FNAME=[NONAME]", {}},
-        FieldCase{"FullNameReopensThenEnterAccepts", kFileName, typed("ABCDEFGHIJKL") + std::vector{kEnter},
-                  "FNAME=[ABCDEFGHIJKL]", {}},
-        FieldCase{"PgDnStoresWithoutCheck", kFileName, std::vector{kCtrlY, kPgDn} + typed("Y") + std::vector{kEnter},
-                  "FNAME=[Y]", {}},
-        FieldCase{"EscPutsBackWhatPgDnStored", kFileName, typed("AB") + std::vector{kPgDn, kEsc}, "FNAME=[ABNAME]", {}},
-        FieldCase{"StoredBlanksCannotBeEscaped", kFileName,
-                  std::vector{kCtrlY, kPgDn, kEsc, kDismiss} + typed("Z") + std::vector{kEnter}, "FNAME=[Z]",
+        FieldCase{"TrimmedWithInnerBlanksKept",
+                  kFileName,
+                  typed("  AB CD") + std::vector{kCtrlY, kEnter},
+                  "FNAME=[AB CD]",
+                  {}},
+        FieldCase{"AllBlankRejected",
+                  kFileName,
+                  std::vector{kCtrlY, kEnter, kDismiss} + typed("X") + std::vector{kEnter},
+                  "FNAME=[X]",
                   {kNameError}},
-        FieldCase{"StopWithBlanksKeepsOldName", kFileName, {kCtrlY, kPgDn}, "FNAME=[NONAME      ]", {}, true},
-        FieldCase{"StopWithGoodNameTakesIt", kFileName, typed("AB") + std::vector{kPgDn}, "FNAME=[ABNAME]", {}, true}),
+        FieldCase{"EscAtOnceKeepsName", kFileName, {kEsc}, "FNAME=[NONAME]", {}},
+        FieldCase{"EscAfterTypingKeepsName",
+                  kFileName,
+                  typed("AB") + std::vector{kEsc},
+                  "FNAME=[NONAME]",
+                  {}},
+        FieldCase{"FullNameReopensThenEnterAccepts",
+                  kFileName,
+                  typed("ABCDEFGHIJKL") + std::vector{kEnter},
+                  "FNAME=[ABCDEFGHIJKL]",
+                  {}},
+        FieldCase{"PgDnStoresWithoutCheck",
+                  kFileName,
+                  std::vector{kCtrlY, kPgDn} + typed("Y") + std::vector{kEnter},
+                  "FNAME=[Y]",
+                  {}},
+        FieldCase{"EscPutsBackWhatPgDnStored",
+                  kFileName,
+                  typed("AB") + std::vector{kPgDn, kEsc},
+                  "FNAME=[ABNAME]",
+                  {}},
+        FieldCase{"StoredBlanksCannotBeEscaped",
+                  kFileName,
+                  std::vector{kCtrlY, kPgDn, kEsc, kDismiss} + typed("Z") + std::vector{kEnter},
+                  "FNAME=[Z]",
+                  {kNameError}},
+        FieldCase{"StopWithBlanksKeepsOldName",
+                  kFileName,
+                  {kCtrlY, kPgDn},
+                  "FNAME=[NONAME      ]",
+                  {},
+                  true},
+        FieldCase{"StopWithGoodNameTakesIt",
+                  kFileName,
+                  typed("AB") + std::vector{kPgDn},
+                  "FNAME=[ABNAME]",
+                  {},
+                  true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Interval, FieldEditorTest,
     ::testing::Values(
-        FieldCase{"SixDigitsFillReopenThenEnterAccepts", kInterval, typed("000010") + std::vector{kEnter},
-                  "ITVAL_STR=[00/00/10] ITVAL_VAL=10", {}},
-        FieldCase{"AllZeroRejectedAndNotEscapable", kInterval,
-                  typed("000000") + std::vector{kEnter, kDismiss, kEsc, kDismiss} + typed("000005") + std::vector{kEnter},
-                  "ITVAL_STR=[00/00/05] ITVAL_VAL=5", {kRangeError, kRangeError}},
-        FieldCase{"LargestInterval", kInterval, typed("999999") + std::vector{kEnter},
-                  "ITVAL_STR=[99/99/99] ITVAL_VAL=362439", {}},
-        FieldCase{"PairsAreNotLimitedTo59", kInterval, typed("009999") + std::vector{kEnter},
-                  "ITVAL_STR=[00/99/99] ITVAL_VAL=6039", {}},
-        FieldCase{"EscAtOnceKeepsInterval", kInterval, {kEsc}, "ITVAL_STR=[00/00/01] ITVAL_VAL=1", {}},
-        FieldCase{"BlankPlaceEndsItsPairsNumber", kInterval, typed("1") + std::vector{kCtrlY, kEnter},
-                  "ITVAL_STR=[1 /  /  ] ITVAL_VAL=3600", {}},
-        FieldCase{"PgDnStoresWithoutCheck", kInterval, std::vector{kCtrlY, kPgDn} + typed("000020") + std::vector{kEnter},
-                  "ITVAL_STR=[00/00/20] ITVAL_VAL=20", {}},
-        FieldCase{"StopWithZeroKeepsOldInterval", kInterval, typed("000000") + std::vector{kEnter, kDismiss},
-                  "ITVAL_STR=[00/00/01] ITVAL_VAL=1", {kRangeError}, true}),
+        FieldCase{"SixDigitsFillReopenThenEnterAccepts",
+                  kInterval,
+                  typed("000010") + std::vector{kEnter},
+                  "ITVAL_STR=[00/00/10] ITVAL_VAL=10",
+                  {}},
+        FieldCase{"AllZeroRejectedAndNotEscapable",
+                  kInterval,
+                  typed("000000") + std::vector{kEnter, kDismiss, kEsc, kDismiss} +
+                      typed("000005") + std::vector{kEnter},
+                  "ITVAL_STR=[00/00/05] ITVAL_VAL=5",
+                  {kRangeError, kRangeError}},
+        FieldCase{"LargestInterval",
+                  kInterval,
+                  typed("999999") + std::vector{kEnter},
+                  "ITVAL_STR=[99/99/99] ITVAL_VAL=362439",
+                  {}},
+        FieldCase{"PairsAreNotLimitedTo59",
+                  kInterval,
+                  typed("009999") + std::vector{kEnter},
+                  "ITVAL_STR=[00/99/99] ITVAL_VAL=6039",
+                  {}},
+        FieldCase{
+            "EscAtOnceKeepsInterval", kInterval, {kEsc}, "ITVAL_STR=[00/00/01] ITVAL_VAL=1", {}},
+        FieldCase{"BlankPlaceEndsItsPairsNumber",
+                  kInterval,
+                  typed("1") + std::vector{kCtrlY, kEnter},
+                  "ITVAL_STR=[1 /  /  ] ITVAL_VAL=3600",
+                  {}},
+        FieldCase{"PgDnStoresWithoutCheck",
+                  kInterval,
+                  std::vector{kCtrlY, kPgDn} + typed("000020") + std::vector{kEnter},
+                  "ITVAL_STR=[00/00/20] ITVAL_VAL=20",
+                  {}},
+        FieldCase{"StopWithZeroKeepsOldInterval",
+                  kInterval,
+                  typed("000000") + std::vector{kEnter, kDismiss},
+                  "ITVAL_STR=[00/00/01] ITVAL_VAL=1",
+                  {kRangeError},
+                  true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     RecordCount, FieldEditorTest,
     ::testing::Values(
-        FieldCase{"ThirtyThousandAccepted", kRecordCount, typed("30000") + std::vector{kEnter},
-                  "TCNT_VAL=30000 shown=[30000]", {}},
-        FieldCase{"ThirtyThousandOneRejected", kRecordCount,
+        FieldCase{"ThirtyThousandAccepted",
+                  kRecordCount,
+                  typed("30000") + std::vector{kEnter},
+                  "TCNT_VAL=30000 shown=[30000]",
+                  {}},
+        FieldCase{"ThirtyThousandOneRejected",
+                  kRecordCount,
                   typed("30001") + std::vector{kEnter, kDismiss} + typed("5") + std::vector{kEnter},
-                  "TCNT_VAL=5 shown=[    5]", {kRangeError}},
-        FieldCase{"ZeroRejected", kRecordCount, typed("0") + std::vector{kEnter, kDismiss} + typed("7") + std::vector{kEnter},
-                  "TCNT_VAL=7 shown=[    7]", {kRangeError}},
-        FieldCase{"NegativeAccepted", kRecordCount, typed("-5") + std::vector{kEnter}, "TCNT_VAL=-5 shown=[   -5]", {}},
+                  "TCNT_VAL=5 shown=[    5]",
+                  {kRangeError}},
+        FieldCase{"ZeroRejected",
+                  kRecordCount,
+                  typed("0") + std::vector{kEnter, kDismiss} + typed("7") + std::vector{kEnter},
+                  "TCNT_VAL=7 shown=[    7]",
+                  {kRangeError}},
+        FieldCase{"NegativeAccepted",
+                  kRecordCount,
+                  typed("-5") + std::vector{kEnter},
+                  "TCNT_VAL=-5 shown=[   -5]",
+                  {}},
         FieldCase{"EscAtOnceKeepsCount", kRecordCount, {kEsc}, "TCNT_VAL=1 shown=[    1]", {}},
-        FieldCase{"PgDnStoresWithoutCheck", kRecordCount, typed("0") + std::vector{kPgDn} + typed("9") + std::vector{kEnter},
-                  "TCNT_VAL=9 shown=[    9]", {}},
-        FieldCase{"StopWithZeroKeepsOldCount", kRecordCount, typed("0") + std::vector{kPgDn},
-                  "TCNT_VAL=1 shown=[    0]", {}, true}),
+        FieldCase{"PgDnStoresWithoutCheck",
+                  kRecordCount,
+                  typed("0") + std::vector{kPgDn} + typed("9") + std::vector{kEnter},
+                  "TCNT_VAL=9 shown=[    9]",
+                  {}},
+        FieldCase{"StopWithZeroKeepsOldCount",
+                  kRecordCount,
+                  typed("0") + std::vector{kPgDn},
+                  "TCNT_VAL=1 shown=[    0]",
+                  {},
+                  true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -149,22 +227,48 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"TwoAccepted", kPort, typed("2") + std::vector{kEnter}, "COM=2", {}},
         FieldCase{"ThreeAccepted", kPort, typed("3") + std::vector{kEnter}, "COM=3", {}},
         FieldCase{"FourAccepted", kPort, typed("4") + std::vector{kEnter}, "COM=4", {}},
-        FieldCase{"ZeroRejectedThenTwoEnters", kPort,
-                  typed("0") + std::vector{kEnter, kDismiss} + typed("3") + std::vector{kEnter, kEnter}, "COM=3",
-                  {kPortError}},
-        FieldCase{"FiveRejected", kPort, typed("5") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
-                  "COM=2", {kPortError}},
-        FieldCase{"NineRejected", kPort, typed("9") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
-                  "COM=2", {kPortError}},
-        FieldCase{"MinusRejected", kPort, typed("-") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
-                  "COM=2", {kPortError}},
+        FieldCase{
+            "ZeroRejectedThenTwoEnters",
+            kPort,
+            typed("0") + std::vector{kEnter, kDismiss} + typed("3") + std::vector{kEnter, kEnter},
+            "COM=3",
+            {kPortError}},
+        FieldCase{
+            "FiveRejected",
+            kPort,
+            typed("5") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
+            "COM=2",
+            {kPortError}},
+        FieldCase{
+            "NineRejected",
+            kPort,
+            typed("9") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
+            "COM=2",
+            {kPortError}},
+        FieldCase{
+            "MinusRejected",
+            kPort,
+            typed("-") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
+            "COM=2",
+            {kPortError}},
         FieldCase{"DigitDoesNotLeaveByItself", kPort, typed("2") + std::vector{kEsc}, "COM=1", {}},
-        FieldCase{"EscAfterRejectionChecksAgainThenOneEnter", kPort,
-                  typed("0") + std::vector{kEnter, kDismiss, kEsc, kDismiss} + typed("2") + std::vector{kEnter}, "COM=2",
+        FieldCase{"EscAfterRejectionChecksAgainThenOneEnter",
+                  kPort,
+                  typed("0") + std::vector{kEnter, kDismiss, kEsc, kDismiss} + typed("2") +
+                      std::vector{kEnter},
+                  "COM=2",
                   {kPortError, kPortError}},
         FieldCase{"PgDnReopens", kPort, typed("3") + std::vector{kPgDn, kEnter}, "COM=3", {}},
-        FieldCase{"UpRestartsAndEscPutsBackStored", kPort, typed("3") + std::vector{kUp, kEsc}, "COM=3", {}},
-        FieldCase{"StopWithBadPortKeepsOldPort", kPort, typed("0") + std::vector{kEnter, kDismiss}, "COM=1", {kPortError},
+        FieldCase{"UpRestartsAndEscPutsBackStored",
+                  kPort,
+                  typed("3") + std::vector{kUp, kEsc},
+                  "COM=3",
+                  {}},
+        FieldCase{"StopWithBadPortKeepsOldPort",
+                  kPort,
+                  typed("0") + std::vector{kEnter, kDismiss},
+                  "COM=1",
+                  {kPortError},
                   true}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -177,7 +281,7 @@ TEST(KcontrolTest, StepsByTheLastKey) {
     int to;
   };
   const Step steps[] = {
-      {kEsc, 1, 1, -1},  {kUp, 3, 1, 1},    {kUp, 3, 2, 1},   {kDown, 3, 3, 3}, {kDown, 3, 1, 2},
+      {kEsc, 1, 1, -1},  {kUp, 3, 1, 1},    {kUp, 3, 2, 1},     {kDown, 3, 3, 3}, {kDown, 3, 1, 2},
       {kEnter, 1, 1, 0}, {kEnter, 1, 0, 1}, {kEnter, 1, -1, 0}, {kPgDn, 1, 1, 1}, {kPgDn, 1, -1, 0},
   };
   for (const Step& step : steps) {

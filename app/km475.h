@@ -1,7 +1,7 @@
 #pragma once
 // The program: start-up (defaults, menu wrap, banner, the search for the meter) and the main
 // loop, which redraws the main screen, runs the menu and carries out the choice on every pass.
-#include "app/context.h"
+#include "core/context.h"
 
 namespace km475 {
 

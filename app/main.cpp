@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/context.h"
-#include "app/globals.h"
 #include "app/km475.h"
-#include "app/message_lines.h"
 #include "clock/real_clock.h"
 #include "console/curses_terminal.h"
+#include "console/message_lines.h"
 #include "console/terminal_signals.h"
+#include "core/context.h"
+#include "core/globals.h"
 #include "pc/interrupt_delivery.h"
 #include "pc/software_pc.h"
 #include "pc/trace.h"

@@ -2,10 +2,10 @@
 // The main screen, drawn from scratch on every pass of the main loop: the report frame for the
 // current model (rows 2-6 and 14-21), the menu of settings (rows 7-12) with every value beside
 // its prompt, and the date and time of the redraw on row 5.
-#include "app/globals.h"
 #include "clock/clock.h"
 #include "console/menu.h"
 #include "console/screen.h"
+#include "core/globals.h"
 
 namespace km475 {
 

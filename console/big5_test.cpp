@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/texts.h"
+#include "core/texts.h"
 
 namespace km475 {
 namespace {

@@ -19,9 +19,9 @@
 #include <string>
 #include <thread>
 
-#include "app/texts.h"
 #include "console/big5.h"
 #include "console/keys.h"
+#include "core/texts.h"
 
 namespace km475 {
 namespace {

@@ -24,7 +24,8 @@ std::vector<PlaceKind> free_text_places(std::size_t width) {
 
 std::vector<PlaceKind> text_picture_places(std::string_view picture) {
   std::vector<PlaceKind> places;
-  for (const char c : picture) places.push_back(c == kPictureDigit ? PlaceKind::kDigit : PlaceKind::kFixed);
+  for (const char c : picture)
+    places.push_back(c == kPictureDigit ? PlaceKind::kDigit : PlaceKind::kFixed);
   return places;
 }
 
@@ -64,7 +65,8 @@ void EditField::show_insert_mode() {
                 insert_ ? kInsertOn : kInsertOff, Colour::kNormal);
 }
 
-EditField::Ending EditField::run(int row, int col, FieldBuffer& buffer, bool first_character_clears) {
+EditField::Ending EditField::run(int row, int col, FieldBuffer& buffer,
+                                 bool first_character_clears) {
   show_insert_mode();
   bool untouched = true;  // no key but Ins read yet in this opening
   while (true) {

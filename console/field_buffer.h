@@ -14,9 +14,9 @@ namespace km475 {
 
 enum class PlaceKind {
   kFixed,
-  kDigit,          // 0..9
-  kDigitOrSign,    // 0..9, "+" and "-"
-  kAnyCharacter,   // codes 32..255
+  kDigit,         // 0..9
+  kDigitOrSign,   // 0..9, "+" and "-"
+  kAnyCharacter,  // codes 32..255
 };
 
 class FieldBuffer {

@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FieldBufferAcceptTest,
 
 // The cursor starts on the first typeable place and skips fixed places both ways.
 TEST(FieldBufferTest, CursorSkipsFixedPlaces) {
-  FieldBuffer buffer({PlaceKind::kFixed, PlaceKind::kDigit, PlaceKind::kFixed, PlaceKind::kDigit}, "(1)2");
+  FieldBuffer buffer({PlaceKind::kFixed, PlaceKind::kDigit, PlaceKind::kFixed, PlaceKind::kDigit},
+                     "(1)2");
   EXPECT_EQ(buffer.cursor_place(), 1);
   buffer.right();
   EXPECT_EQ(buffer.cursor_place(), 3);

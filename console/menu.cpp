@@ -26,7 +26,9 @@ void Menu::add_item(int row, int col, std::string prompt) {
   draw(items_.back(), Colour::kNormal);
 }
 
-void Menu::draw(const Item& item, Colour colour) { screen_.write(item.row, item.col, item.prompt, colour); }
+void Menu::draw(const Item& item, Colour colour) {
+  screen_.write(item.row, item.col, item.prompt, colour);
+}
 
 int Menu::match_first_letter(int code) const {
   if (code < kFirstCharacterCode || code > kLastCharacterCode) return 0;
@@ -34,7 +36,8 @@ int Menu::match_first_letter(int code) const {
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const std::string& prompt = items_[i].prompt;
     const auto first = prompt.find_first_not_of(' ');
-    if (first != std::string::npos && upper(prompt[first]) == wanted) return static_cast<int>(i) + 1;
+    if (first != std::string::npos && upper(prompt[first]) == wanted)
+      return static_cast<int>(i) + 1;
   }
   return 0;
 }
@@ -43,7 +46,9 @@ int Menu::choose(int start_item) {
   if (items_.empty()) return 0;
   const int count = static_cast<int>(items_.size());
   int current = start_item >= 1 ? std::min(start_item, count) : 1;
-  auto item = [this](int number) -> const Item& { return items_[static_cast<std::size_t>(number - 1)]; };
+  auto item = [this](int number) -> const Item& {
+    return items_[static_cast<std::size_t>(number - 1)];
+  };
 
   const bool cursor_was_visible = screen_.cursor_visible();
   screen_.set_cursor_visible(false);

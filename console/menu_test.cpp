@@ -191,9 +191,7 @@ TEST_F(MenuTest, ChooseTakesTheListOver) {
 }
 
 // With no items there is nothing to choose: the answer is 0 without reading a key.
-TEST_F(MenuTest, EmptyListAnswersZeroAtOnce) {
-  EXPECT_EQ(menu_.choose(1), 0);
-}
+TEST_F(MenuTest, EmptyListAnswersZeroAtOnce) { EXPECT_EQ(menu_.choose(1), 0); }
 
 // A stop request ends the menu as Esc does.
 TEST_F(MenuTest, StopRequestEndsMenuAsEsc) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "run/command_builder.h"
 #include "sim/simulated_meter.h"
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
-#include "app/message_lines.h"
-#include "app/texts.h"
 #include "console/keyboard.h"
 #include "console/memory_screen.h"
+#include "console/message_lines.h"
+#include "core/globals.h"
+#include "core/texts.h"
 #include "run/accounting.h"
 #include "run/energy.h"
 #include "run/recording_storage.h"

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/message_lines.h"
-#include "app/texts.h"
+#include "console/message_lines.h"
+#include "core/texts.h"
 #include "meter/exchange.h"
 #include "serial/serial_driver.h"
 #include "text/text_ops.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/texts.h"
 #include "console/keys.h"
-#include "meter/scripted_reply_line.h"
+#include "core/texts.h"
 #include "serial/serial_driver.h"
+#include "testing/scripted_reply_line.h"
 #include "testing/virtual_world.h"
 
 namespace km475 {

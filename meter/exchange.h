@@ -1,7 +1,7 @@
 #pragma once
 // One question-and-answer exchange with the meter: sends SEROUT (trimmed) with a line feed, up to
 // two attempts of 15 polls of 0.1 s, Esc cancels. Leaves the text of the last poll in REC.
-#include "app/context.h"
+#include "core/context.h"
 
 namespace km475 {
 

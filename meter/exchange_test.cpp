@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "meter/scripted_reply_line.h"
 #include "serial/serial_driver.h"
+#include "testing/scripted_reply_line.h"
 #include "testing/virtual_world.h"
 
 namespace km475 {

@@ -31,7 +31,7 @@ TEST(Pic8259Test, CountsEndOfInterruptCommands) {
     int line;  // -1: no specific line
     bool counted;
   } cases[] = {
-      {0x64, 4, true}, {0x63, 3, true}, {0x64, 4, true}, {0x20, -1, true},
+      {0x64, 4, true},   {0x63, 3, true},   {0x64, 4, true},   {0x20, -1, true},
       {0xC7, -1, false}, {0x0B, -1, false}, {0x40, -1, false},
   };
   int total = 0;

@@ -11,10 +11,10 @@
 namespace km475 {
 
 struct LineSettings {
-  int baud = 0;          // 0 until the UART is first programmed
-  char parity = 'N';     // 'N', 'O', 'E', 'M' (mark) or 'S' (space)
-  int data_bits = 8;     // 5..8
-  int stop_bits = 1;     // 1 or 2
+  int baud = 0;       // 0 until the UART is first programmed
+  char parity = 'N';  // 'N', 'O', 'E', 'M' (mark) or 'S' (space)
+  int data_bits = 8;  // 5..8
+  int stop_bits = 1;  // 1 or 2
   friend bool operator==(const LineSettings&, const LineSettings&) = default;
 };
 

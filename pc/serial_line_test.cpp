@@ -12,10 +12,8 @@ TEST(SerialLineTest, DescribesSettingsAsSpeedAndFrame) {
     LineSettings settings;
     const char* text;
   } cases[] = {
-      {{9600, 'N', 8, 1}, "9600 8N1"},
-      {{2400, 'N', 8, 1}, "2400 8N1"},
-      {{300, 'E', 7, 2}, "300 7E2"},
-      {{19200, 'O', 7, 1}, "19200 7O1"},
+      {{9600, 'N', 8, 1}, "9600 8N1"}, {{2400, 'N', 8, 1}, "2400 8N1"},
+      {{300, 'E', 7, 2}, "300 7E2"},   {{19200, 'O', 7, 1}, "19200 7O1"},
       {{110, 'M', 5, 2}, "110 5M2"},
   };
   for (const auto& c : cases) EXPECT_EQ(describe(c.settings), c.text);

@@ -24,9 +24,7 @@ constexpr int kNoPort = -1;
 
 std::size_t slot(int port_index) { return static_cast<std::size_t>(port_index); }
 
-bool is_pic_port(std::uint16_t port) {
-  return port == pic::kCommandPort || port == pic::kMaskPort;
-}
+bool is_pic_port(std::uint16_t port) { return port == pic::kCommandPort || port == pic::kMaskPort; }
 
 }  // namespace
 
@@ -137,8 +135,8 @@ void SoftwarePc::attach_line(int port_index, SerialLine* line) {
 
 void SoftwarePc::update_irq() {
   for (std::size_t i = 0; i < ports_.size(); ++i) {
-    ports_[i].interrupt_line = ports_[i].uart.interrupt_output() &&
-                               pic_.unmasked(kWiring[i].irq) && cpu_.interrupts_enabled();
+    ports_[i].interrupt_line = ports_[i].uart.interrupt_output() && pic_.unmasked(kWiring[i].irq) &&
+                               cpu_.interrupts_enabled();
   }
 }
 

@@ -169,16 +169,17 @@ TEST_P(InterruptGates, DeliverOnlyWhenEveryGateIsOpen) {
   EXPECT_EQ(pc.uart_state(kFirst).lsr & 0x01, 0);  // nothing left waiting
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gates, InterruptGates,
-    ::testing::Values(GateCase{"AllOpen", 0x01, 0x0B, 0xA8, true},
-                      GateCase{"OnlyOut2AndIer", 0x01, 0x08, 0xEF, true},
-                      GateCase{"IerOff", 0x00, 0x0B, 0xA8, false},
-                      GateCase{"IerOtherBits", 0x0E, 0x0B, 0xA8, false},
-                      GateCase{"Out2Off", 0x01, 0x03, 0xA8, false},
-                      GateCase{"Masked", 0x01, 0x0B, 0xB8, false},
-                      GateCase{"OtherLineUnmasked", 0x01, 0x0B, 0xF7, false}),
-    [](const ::testing::TestParamInfo<GateCase>& gate) { return std::string(gate.param.name); });
+INSTANTIATE_TEST_SUITE_P(Gates, InterruptGates,
+                         ::testing::Values(GateCase{"AllOpen", 0x01, 0x0B, 0xA8, true},
+                                           GateCase{"OnlyOut2AndIer", 0x01, 0x08, 0xEF, true},
+                                           GateCase{"IerOff", 0x00, 0x0B, 0xA8, false},
+                                           GateCase{"IerOtherBits", 0x0E, 0x0B, 0xA8, false},
+                                           GateCase{"Out2Off", 0x01, 0x03, 0xA8, false},
+                                           GateCase{"Masked", 0x01, 0x0B, 0xB8, false},
+                                           GateCase{"OtherLineUnmasked", 0x01, 0x0B, 0xF7, false}),
+                         [](const ::testing::TestParamInfo<GateCase>& gate) {
+                           return std::string(gate.param.name);
+                         });
 
 // With interrupts off, an arriving byte waits; it is delivered once they are on again.
 TEST(SoftwarePcTest, HoldsAByteBackWhileInterruptsAreOff) {

@@ -96,8 +96,8 @@ TEST(Uart8250Test, RaisesItsInterruptOnlyWithIerAndOut2) {
     bool byte_waiting;
     bool output;
   } cases[] = {
-      {0x01, 0x0B, true, true},   {0x00, 0x0B, true, false}, {0x01, 0x03, true, false},
-      {0x01, 0x08, true, true},   {0x01, 0x0B, false, false}, {0x0E, 0x0B, true, false},
+      {0x01, 0x0B, true, true}, {0x00, 0x0B, true, false},  {0x01, 0x03, true, false},
+      {0x01, 0x08, true, true}, {0x01, 0x0B, false, false}, {0x0E, 0x0B, true, false},
   };
   for (const auto& c : cases) {
     Uart8250 uart;
@@ -187,9 +187,9 @@ TEST(Uart8250Test, DerivesLineSettingsFromLcrAndDivisor) {
     std::uint16_t divisor;
     LineSettings settings;
   } cases[] = {
-      {0x03, 96, {1200, 'N', 8, 1}}, {0x03, 48, {2400, 'N', 8, 1}}, {0x03, 12, {9600, 'N', 8, 1}},
-      {0x03, 6, {19200, 'N', 8, 1}}, {0x0A, 384, {300, 'O', 7, 1}}, {0x1E, 384, {300, 'E', 7, 2}},
-      {0x2B, 12, {9600, 'M', 8, 1}}, {0x3B, 12, {9600, 'S', 8, 1}}, {0x00, 1047, {110, 'N', 5, 1}},
+      {0x03, 96, {1200, 'N', 8, 1}},  {0x03, 48, {2400, 'N', 8, 1}}, {0x03, 12, {9600, 'N', 8, 1}},
+      {0x03, 6, {19200, 'N', 8, 1}},  {0x0A, 384, {300, 'O', 7, 1}}, {0x1E, 384, {300, 'E', 7, 2}},
+      {0x2B, 12, {9600, 'M', 8, 1}},  {0x3B, 12, {9600, 'S', 8, 1}}, {0x00, 1047, {110, 'N', 5, 1}},
       {0x01, 1, {115200, 'N', 6, 1}}, {0x43, 12, {9600, 'N', 8, 1}},
   };
   for (const auto& c : cases) {

@@ -6,8 +6,14 @@
 namespace km475 {
 
 Accounting::Accounting(Screen& screen, const Clock& clock, ReportFile& report, const Globals& g)
-    : screen_(screen), clock_(clock), report_(report), g_(g), tim1_(clock.time_of_day()),
-      tim2_(tim1_), span_end_(clock.monotonic()), schedule_(g.ITVAL_VAL, tim1_) {}
+    : screen_(screen),
+      clock_(clock),
+      report_(report),
+      g_(g),
+      tim1_(clock.time_of_day()),
+      tim2_(tim1_),
+      span_end_(clock.monotonic()),
+      schedule_(g.ITVAL_VAL, tim1_) {}
 
 bool Accounting::account(std::string_view rec, const Readings& readings) {
   if (const auto watt = watt_reading(rec)) watt_ = *watt;

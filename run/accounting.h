@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
 #include "clock/clock.h"
 #include "console/screen.h"
+#include "core/globals.h"
 #include "run/logging_schedule.h"
 #include "run/reply_parser.h"
 #include "run/report_file.h"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
 #include "console/memory_screen.h"
+#include "core/texts.h"
 #include "run/recording_storage.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/virtual_time.h"

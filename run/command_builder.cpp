@@ -37,6 +37,8 @@ std::string build_command(const Globals& g) {
   return text::trim(command);
 }
 
-std::string closing_command(const Globals& g) { return std::string(kClosing) + std::string(separator(g)); }
+std::string closing_command(const Globals& g) {
+  return std::string(kClosing) + std::string(separator(g));
+}
 
 }  // namespace km475

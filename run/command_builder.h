@@ -9,7 +9,7 @@
 //   model 3, V1 A3, function 4     R1;V1;A3;F4;?W;?VA;?VR;?P;?S;
 #include <string>
 
-#include "app/globals.h"
+#include "core/globals.h"
 
 namespace km475 {
 

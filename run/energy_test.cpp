@@ -26,12 +26,11 @@ TEST_P(WattReading, ReadsTheFigureInFrontOfWT) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WattReading,
     ::testing::Values(WattCase{"271.4 WT\n110.0V 2.345A 0.950PF\n", 271.4},
-                      WattCase{"1.234KWT\n 555.0VA\n", 1234.0},
-                      WattCase{"-12.5 WT\n", -12.5},
+                      WattCase{"1.234KWT\n 555.0VA\n", 1234.0}, WattCase{"-12.5 WT\n", -12.5},
                       WattCase{"  7.0 WT\n", 7.0},
-                      WattCase{"  ---KWT\n", 0.0},               // no number reads 0
-                      WattCase{" 12345WT\n", 1234.0},            // the byte before WT is dropped
-                      WattCase{"WT\n", 0.0},                     // window before the text
+                      WattCase{"  ---KWT\n", 0.0},     // no number reads 0
+                      WattCase{" 12345WT\n", 1234.0},  // the byte before WT is dropped
+                      WattCase{"WT\n", 0.0},           // window before the text
                       WattCase{"271.4 WT 0.950PF\n", std::nullopt},  // no line feed after WT
                       WattCase{"110.0V 2.345A 0.950PF\n", std::nullopt},
                       // The first "WT" and line feed is read; a "KWT" and line feed anywhere
@@ -56,19 +55,16 @@ TEST_P(WatthourText, IsFormattedToElevenBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WatthourText,
-    ::testing::Values(WatthourCase{0.25, "      0.250"}, WatthourCase{2.0005, "      2.001"},
-                      WatthourCase{-2.0005, "     -2.001"}, WatthourCase{2.0004999, "      2.000"},
-                      WatthourCase{-0.0001, "      0.000"}, WatthourCase{-0.0005, "     -0.001"},
-                      WatthourCase{0.0, "      0.000"}, WatthourCase{0.0004, "      0.000"},
-                      WatthourCase{1e-20, "      0.000"}, WatthourCase{1.0005, "      1.001"},
-                      WatthourCase{9999999.9994, "9999999.999"},
-                      WatthourCase{9999999.9995, "***********"},
-                      WatthourCase{10000000.0, "***********"},
-                      WatthourCase{-999999.9994, "-999999.999"},
-                      WatthourCase{-999999.9995, "***********"},
-                      WatthourCase{-12.3456, "    -12.346"},
-                      WatthourCase{123456.7, " 123456.700"},
-                      WatthourCase{1e300, "***********"}));
+    ::testing::Values(
+        WatthourCase{0.25, "      0.250"}, WatthourCase{2.0005, "      2.001"},
+        WatthourCase{-2.0005, "     -2.001"}, WatthourCase{2.0004999, "      2.000"},
+        WatthourCase{-0.0001, "      0.000"}, WatthourCase{-0.0005, "     -0.001"},
+        WatthourCase{0.0, "      0.000"}, WatthourCase{0.0004, "      0.000"},
+        WatthourCase{1e-20, "      0.000"}, WatthourCase{1.0005, "      1.001"},
+        WatthourCase{9999999.9994, "9999999.999"}, WatthourCase{9999999.9995, "***********"},
+        WatthourCase{10000000.0, "***********"}, WatthourCase{-999999.9994, "-999999.999"},
+        WatthourCase{-999999.9995, "***********"}, WatthourCase{-12.3456, "    -12.346"},
+        WatthourCase{123456.7, " 123456.700"}, WatthourCase{1e300, "***********"}));
 
 }  // namespace
 }  // namespace km475

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/report_storage.h"
+#include "core/report_storage.h"
 
 namespace km475 {
 

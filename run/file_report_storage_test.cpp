@@ -63,7 +63,8 @@ TEST_F(FileReportStorageTest, CreateCutsAnExistingFile) {
 
 // A name the file system refuses answers false and leaves nothing open.
 TEST_F(FileReportStorageTest, RefusedNamesFail) {
-  for (const std::string& name : {std::string(), (dir_ / "missing" / "R").string(), dir_.string()}) {
+  for (const std::string& name :
+       {std::string(), (dir_ / "missing" / "R").string(), dir_.string()}) {
     EXPECT_FALSE(storage_.create(name)) << name;
     EXPECT_FALSE(storage_.is_open()) << name;
   }

@@ -20,8 +20,8 @@ bool due(LoggingSchedule& schedule, double reply) {
 }
 
 struct Row {
-  double reply;   // time of day of the accepted reply
-  int over_tim;   // after the due test
+  double reply;  // time of day of the accepted reply
+  int over_tim;  // after the due test
   bool due;
   double old_tim;  // after the record (or unchanged)
   int overset;
@@ -46,7 +46,8 @@ void expect_rows(LoggingSchedule& schedule, const std::vector<Row>& rows) {
 std::vector<double> replies(double first, double step, double last) {
   std::vector<double> times;
   const long day = 8640000;
-  for (long t = std::lround(first * 100); t <= std::lround(last * 100); t += std::lround(step * 100)) {
+  for (long t = std::lround(first * 100); t <= std::lround(last * 100);
+       t += std::lround(step * 100)) {
     times.push_back(static_cast<double>(t % day) / 100.0);
   }
   return times;

@@ -1,8 +1,8 @@
 #include "run/measurement_run.h"
 
-#include "app/message_lines.h"
-#include "app/texts.h"
 #include "console/keys.h"
+#include "console/message_lines.h"
+#include "core/texts.h"
 #include "run/accounting.h"
 #include "run/command_builder.h"
 #include "run/reply_parser.h"

@@ -9,8 +9,8 @@
 #include <regex>
 #include <vector>
 
-#include "app/texts.h"
 #include "console/keys.h"
+#include "core/texts.h"
 #include "run/recording_storage.h"
 #include "run/reply_parser.h"
 #include "run/report_file.h"
@@ -101,8 +101,8 @@ TEST(MeasurementRun, Model1SavingRunWritesFiveRecords) {
   ASSERT_TRUE(report.starts_with(header(1, {2026, 12, 22})));
   const auto records = record_lines(report);
   ASSERT_EQ(records.size(), 5u);
-  EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1] + records[2] +
-                        records[3] + records[4]);
+  EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1] + records[2] + records[3] +
+                        records[4]);
   // Fixed layout: time, 5 blanks, VOLT, 7, CURR, 7, FUNC1, 5, PF, 5, WATTHS (11 bytes); the
   // reading texts as the meter sent them, trimmed.
   const std::regex layout(
@@ -138,7 +138,8 @@ TEST(MeasurementRun, Model3SavingRunWritesItsLayout) {
   const std::regex layout(
       "[0-9:]{8} [0-9.]+ [0-9.]+ [0-9.]+ WT [0-9.]+PF [0-9.]+VA [0-9.]+VR [0-9.]+Hz "
       " *[0-9]+\\.[0-9]{3}\r\n");
-  for (const auto& line : records) EXPECT_TRUE(std::regex_match(line, layout)) << "[" << line << "]";
+  for (const auto& line : records)
+    EXPECT_TRUE(std::regex_match(line, layout)) << "[" << line << "]";
   EXPECT_EQ(command_heard(world, 0), "R0;F1;?W;?VA;?VR;?P;?S;");
 }
 
@@ -198,8 +199,8 @@ TEST(MeasurementRun, DateChangeGivesHeaderBeforeNextRecord) {
   const std::string report = world.report_text("NONAME");
   const auto records = record_lines(report);
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1] +
-                        header(1, {2027, 1, 5}) + records[2]);
+  EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1] + header(1, {2027, 1, 5}) +
+                        records[2]);
 }
 
 // A date change with no record after it before the run ends leaves no new block.
@@ -227,8 +228,8 @@ TEST(MeasurementRun, MidnightRunKeepsTheGridAndDatesTheNewBlock) {
   const std::string report = world.report_text("NONAME");
   const auto records = record_lines(report);
   ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(report, header(1, {2026, 12, 31}) + records[0] + records[1] +
-                        header(1, {2027, 1, 1}) + records[2] + records[3]);
+  EXPECT_EQ(report, header(1, {2026, 12, 31}) + records[0] + records[1] + header(1, {2027, 1, 1}) +
+                        records[2] + records[3]);
   const double first = seconds_of(records[0]);
   EXPECT_EQ(first, 86385.0);
   EXPECT_EQ(seconds_of(records[1]), 86395.0);
@@ -263,9 +264,8 @@ TEST(MeasurementRun, EscWinsOverACompleteReply) {
   // The reply is complete after about 0.18 s, in the second poll, which Esc ends at 0.19 s.
   world.keys().press_at(0.19, key::kEsc);
   bool complete_before_esc = false;
-  world.time().schedule(0.189, [&] {
-    complete_before_esc = reply_accepted(world.serial().COMRECSTR(false), 1);
-  });
+  world.time().schedule(
+      0.189, [&] { complete_before_esc = reply_accepted(world.serial().COMRECSTR(false), 1); });
   KM475232(world.ctx());
   EXPECT_TRUE(complete_before_esc);
   EXPECT_FALSE(world.screen().contains("ok...."));
@@ -318,19 +318,18 @@ TEST_P(RunFailure, ShowsMessageThenShutsDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RunFailure,
-    ::testing::Values(
-        FailureCase{"Model1CarriageReturn", sim::MeterModel::kKM481, 1, "", true,
-                    texts::kCommunicationError},
-        FailureCase{"Model1NoWatt", sim::MeterModel::kKM481, 1, "WT", false,
-                    texts::kModelSettingError},
-        FailureCase{"Model3NoWatt", sim::MeterModel::kKM487, 3, "WT", false,
-                    texts::kModelSettingError},
-        FailureCase{"Model3NoPowerFactor", sim::MeterModel::kKM487, 3, "PF", false,
-                    texts::kModelSettingError},
-        FailureCase{"Model2NoVoltAmperes", sim::MeterModel::kKM483, 2, "VA", false,
-                    texts::kDataReadingError},
-        FailureCase{"Model3NoVar", sim::MeterModel::kKM487, 3, "VR", false,
-                    texts::kDataReadingError}),
+    ::testing::Values(FailureCase{"Model1CarriageReturn", sim::MeterModel::kKM481, 1, "", true,
+                                  texts::kCommunicationError},
+                      FailureCase{"Model1NoWatt", sim::MeterModel::kKM481, 1, "WT", false,
+                                  texts::kModelSettingError},
+                      FailureCase{"Model3NoWatt", sim::MeterModel::kKM487, 3, "WT", false,
+                                  texts::kModelSettingError},
+                      FailureCase{"Model3NoPowerFactor", sim::MeterModel::kKM487, 3, "PF", false,
+                                  texts::kModelSettingError},
+                      FailureCase{"Model2NoVoltAmperes", sim::MeterModel::kKM483, 2, "VA", false,
+                                  texts::kDataReadingError},
+                      FailureCase{"Model3NoVar", sim::MeterModel::kKM487, 3, "VR", false,
+                                  texts::kDataReadingError}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Without a meter the pass ends after 4.5 s with the communication error and the shutdown.
@@ -384,8 +383,8 @@ TEST(MeasurementRun, HeaderOnFullDeviceGivesDiskWriteError) {
 
 struct StorageFailureCase {
   const char* name;
-  int fail_write;     // counted over the file's life: 1 to 8 the first header
-  bool change_date;   // a new date before the second record
+  int fail_write;    // counted over the file's life: 1 to 8 the first header
+  bool change_date;  // a new date before the second record
 };
 void PrintTo(const StorageFailureCase& c, std::ostream* os) { *os << c.name; }
 
@@ -421,15 +420,14 @@ TEST_P(StorageFailure, ShowsDiskWriteErrorAndEnds) {
   EXPECT_EQ(storage.pieces.size(), static_cast<std::size_t>(c.fail_write - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, StorageFailure,
-    ::testing::Values(StorageFailureCase{"FirstHeaderPiece", 1, false},
-                      StorageFailureCase{"HeaderDate", 3, false},
-                      StorageFailureCase{"LastHeaderPiece", 8, false},
-                      StorageFailureCase{"FirstRecord", 9, false},
-                      StorageFailureCase{"ThirdRecord", 11, false},
-                      StorageFailureCase{"NewDateHeader", 10 + 2, true}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, StorageFailure,
+                         ::testing::Values(StorageFailureCase{"FirstHeaderPiece", 1, false},
+                                           StorageFailureCase{"HeaderDate", 3, false},
+                                           StorageFailureCase{"LastHeaderPiece", 8, false},
+                                           StorageFailureCase{"FirstRecord", 9, false},
+                                           StorageFailureCase{"ThirdRecord", 11, false},
+                                           StorageFailureCase{"NewDateHeader", 10 + 2, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace km475

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/report_storage.h"
+#include "core/report_storage.h"
 
 namespace km475 {
 

@@ -1,6 +1,6 @@
 #include "run/reply_parser.h"
 
-#include "app/texts.h"
+#include "core/texts.h"
 #include "text/text_ops.h"
 
 namespace km475 {

@@ -33,7 +33,7 @@ struct Readings {
 struct ParsedReply {
   // Each text this reply sets; nullopt where the reply sets nothing (the text keeps its value).
   std::optional<std::string> VOLT, CURR, FUNC1, PF, VA, VAR, FREQ;
-  // Empty when the whole reply was read; otherwise the message text (app/texts.h).
+  // Empty when the whole reply was read; otherwise the message text (core/texts.h).
   std::string_view error;
   bool ok() const { return error.empty(); }
 };

@@ -1,6 +1,6 @@
 #include "run/report_file.h"
 
-#include "app/texts.h"
+#include "core/texts.h"
 
 namespace km475 {
 namespace {
@@ -35,7 +35,7 @@ std::string TITLE4(int model) { return line(model == 1 ? kModel1Headings : kMode
 
 std::array<std::string, kHeaderPieces> header_block(int model, const CalendarDate& date) {
   return {std::string(kLineEnd), std::string(kTitle1), line(format_date(date)), rule(kDoubleRule),
-          line(kTitle3),         rule(kSingleRule),   TITLE4(model),           rule(kSingleRule)};
+          line(kTitle3),         rule(kSingleRule),    TITLE4(model),           rule(kSingleRule)};
 }
 
 std::string record_line(int model, std::string_view time_text, const Readings& r,
@@ -55,7 +55,11 @@ std::string record_line(int model, std::string_view time_text, const Readings& r
 
 ReportFile::ReportFile(ReportStorage& storage, MessageLines& messages, const Clock& clock,
                        Globals& g)
-    : storage_(storage), messages_(messages), clock_(clock), g_(g), model_(g.MODEL),
+    : storage_(storage),
+      messages_(messages),
+      clock_(clock),
+      g_(g),
+      model_(g.MODEL),
       ndate_(clock.date()) {}
 
 void ReportFile::show_error(std::string_view text) {

@@ -17,11 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
-#include "app/message_lines.h"
 #include "clock/clock.h"
+#include "console/message_lines.h"
+#include "core/globals.h"
+#include "core/report_storage.h"
 #include "run/reply_parser.h"
-#include "run/report_storage.h"
 
 namespace km475 {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/texts.h"
 #include "console/memory_screen.h"
+#include "core/texts.h"
 #include "run/recording_storage.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/virtual_time.h"
@@ -17,7 +17,7 @@ using testing::ScriptedKeyboard;
 using testing::VirtualTime;
 
 const Readings kModel1Readings{"110.0V", "2.345A", "271.4 WT", "0.9500PF", "", "", ""};
-const Readings kModel3Readings{"110.00", "5.0000", "550.0 WT", "0.9900PF",
+const Readings kModel3Readings{"110.00",   "5.0000",   "550.0 WT", "0.9900PF",
                                "555.0 VA", "75.00 VR", "60.00 Hz"};
 
 struct PieceCase {
@@ -87,25 +87,35 @@ TEST_P(ReportColumns, HeadingsAndRecordLineUp) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, ReportColumns,
-    ::testing::Values(
-        ColumnCase{1,
-                   {{0, "HH:MM:SS"}, {13, "VOLTAGE"}, {26, "CURRENT"}, {39, "WATT"}, {52, "PF"},
-                    {65, "WH"}},
-                   {0, 13, 26, 39, 52, 65},
-                   76},
-        ColumnCase{3,
-                   {{0, "HH:MM:SS"}, {9, "VOLT"}, {16, "CURR"}, {23, "WATT"}, {32, "PF"},
-                    {41, "VA"}, {50, "VAR"}, {59, "FREQ"}, {68, "WH"}},
-                   {0, 9, 16, 23, 32, 41, 50, 59, 68},
-                   79}));
+INSTANTIATE_TEST_SUITE_P(Models, ReportColumns,
+                         ::testing::Values(ColumnCase{1,
+                                                      {{0, "HH:MM:SS"},
+                                                       {13, "VOLTAGE"},
+                                                       {26, "CURRENT"},
+                                                       {39, "WATT"},
+                                                       {52, "PF"},
+                                                       {65, "WH"}},
+                                                      {0, 13, 26, 39, 52, 65},
+                                                      76},
+                                           ColumnCase{3,
+                                                      {{0, "HH:MM:SS"},
+                                                       {9, "VOLT"},
+                                                       {16, "CURR"},
+                                                       {23, "WATT"},
+                                                       {32, "PF"},
+                                                       {41, "VA"},
+                                                       {50, "VAR"},
+                                                       {59, "FREQ"},
+                                                       {68, "WH"}},
+                                                      {0, 9, 16, 23, 32, 41, 50, 59, 68},
+                                                      79}));
 
 // Texts shorter than nominal move the rest of the line left; nothing is padded.
 TEST(RecordLine, ShortTextsAreWrittenAsStored) {
   const Readings model1{"", "1.5A", "7.0 WT", "1.00PF", "", "", ""};
   EXPECT_EQ(record_line(1, "00:00:05", model1, "      0.250"),
-            "00:00:05     " "       1.5A       7.0 WT     1.00PF           0.250\r\n");
+            "00:00:05     "
+            "       1.5A       7.0 WT     1.00PF           0.250\r\n");
   const Readings model2{"1.0", "2.0", "3 WT", "4PF", "5VA", "6VR", "7Hz"};
   EXPECT_EQ(record_line(2, "23:59:59", model2, "***********"),
             "23:59:59 1.0 2.0 3 WT 4PF 5VA 6VR 7Hz ***********\r\n");
@@ -168,14 +178,14 @@ TEST_F(ReportFileTest, Model3FileByteForByte) {
   ReportFile report = make_report(3);
   ASSERT_TRUE(report.create());
   ASSERT_TRUE(report.write_record(5.8, kModel3Readings, "   -123.457"));
-  EXPECT_EQ(storage_.contents(),
-            "\r\n"
-            "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: 03/07/01\r\n" +
-                std::string(80, '=') + "\r\n" + " TIME         TEST VALUE\r\n" +
-                std::string(80, '-') + "\r\n" +
-                "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH\r\n" +
-                std::string(80, '-') + "\r\n" +
-                "00:00:05 110.00 5.0000 550.0 WT 0.9900PF 555.0 VA 75.00 VR 60.00 Hz    -123.457\r\n");
+  EXPECT_EQ(
+      storage_.contents(),
+      "\r\n"
+      "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: 03/07/01\r\n" +
+          std::string(80, '=') + "\r\n" + " TIME         TEST VALUE\r\n" + std::string(80, '-') +
+          "\r\n" + "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH\r\n" +
+          std::string(80, '-') + "\r\n" +
+          "00:00:05 110.00 5.0000 550.0 WT 0.9900PF 555.0 VA 75.00 VR 60.00 Hz    -123.457\r\n");
 }
 
 // A date seen by a reply gives a new block right before the next record, dated that day.
@@ -189,10 +199,10 @@ TEST_F(ReportFileTest, DateChangeGivesHeaderBeforeNextRecord) {
   ASSERT_TRUE(report.write_record(5.0, kModel1Readings, "      0.001"));
   EXPECT_EQ(report.DATE_OUT(), 0);
   EXPECT_EQ(report.NDATE(), (CalendarDate{2001, 3, 8}));
-  EXPECT_EQ(storage_.contents(),
-            header(1, {2001, 3, 7}) + record_line(1, "10:00:00", kModel1Readings, "      0.000") +
-                header(1, {2001, 3, 8}) +
-                record_line(1, "00:00:05", kModel1Readings, "      0.001"));
+  EXPECT_EQ(storage_.contents(), header(1, {2001, 3, 7}) +
+                                     record_line(1, "10:00:00", kModel1Readings, "      0.000") +
+                                     header(1, {2001, 3, 8}) +
+                                     record_line(1, "00:00:05", kModel1Readings, "      0.001"));
 }
 
 // A date that went to another day and back before the record still gives a new block.

@@ -29,9 +29,9 @@ struct ReadingPlace {
 };
 // In the order the reply is parsed, so values are shown as they are cut.
 constexpr ReadingPlace kReadingPlaces[] = {
-    {&ParsedReply::VOLT, &Readings::VOLT, 17, 18}, {&ParsedReply::CURR, &Readings::CURR, 17, 55},
+    {&ParsedReply::VOLT, &Readings::VOLT, 17, 18},   {&ParsedReply::CURR, &Readings::CURR, 17, 55},
     {&ParsedReply::FUNC1, &Readings::FUNC1, 18, 18}, {&ParsedReply::PF, &Readings::PF, 18, 55},
-    {&ParsedReply::VA, &Readings::VA, 19, 18},     {&ParsedReply::VAR, &Readings::VAR, 19, 55},
+    {&ParsedReply::VA, &Readings::VA, 19, 18},       {&ParsedReply::VAR, &Readings::VAR, 19, 55},
     {&ParsedReply::FREQ, &Readings::FREQ, 20, 18},
 };
 

@@ -16,9 +16,9 @@ namespace km475 {
 inline constexpr std::uint16_t kRingSize = 1024;
 
 struct COMSTATE {
-  std::uint8_t pic_unmask = 0xEF;    // AND-mask that enables the selected line at the 8259
-  std::uint8_t pic_mask = 0x10;      // OR-mask that disables it
-  std::uint8_t eoi_command = 0x64;   // specific end-of-interrupt for the selected line
+  std::uint8_t pic_unmask = 0xEF;   // AND-mask that enables the selected line at the 8259
+  std::uint8_t pic_mask = 0x10;     // OR-mask that disables it
+  std::uint8_t eoi_command = 0x64;  // specific end-of-interrupt for the selected line
   std::uint16_t data_port = 0x3F8;
   std::uint16_t ier_port = 0x3F9;
   std::uint16_t lcr_port = 0x3FB;

@@ -18,8 +18,8 @@ namespace km475::testing {
 struct PortOp {
   enum class Kind { kIn, kOut, kInterruptsOff, kInterruptsOn, kSetVector, kBiosInit };
   Kind kind;
-  std::uint16_t port = 0;   // I/O address, vector or BIOS port number
-  std::uint8_t value = 0;   // byte read or written, BIOS parameter byte
+  std::uint16_t port = 0;  // I/O address, vector or BIOS port number
+  std::uint8_t value = 0;  // byte read or written, BIOS parameter byte
   InterruptHandler* handler = nullptr;
   friend bool operator==(const PortOp&, const PortOp&) = default;
 };

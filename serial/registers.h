@@ -8,14 +8,14 @@ namespace km475 {
 
 namespace uart {
 // Offsets from the UART's base address.
-inline constexpr std::uint16_t kData = 0;            // RBR read, THR write; DLL while DLAB is set
+inline constexpr std::uint16_t kData = 0;             // RBR read, THR write; DLL while DLAB is set
 inline constexpr std::uint16_t kInterruptEnable = 1;  // IER; DLM while DLAB is set
-inline constexpr std::uint16_t kInterruptId = 2;     // IIR (read only on an 8250)
-inline constexpr std::uint16_t kLineControl = 3;     // LCR
-inline constexpr std::uint16_t kModemControl = 4;    // MCR
-inline constexpr std::uint16_t kLineStatus = 5;      // LSR
-inline constexpr std::uint16_t kModemStatus = 6;     // MSR
-inline constexpr std::uint16_t kScratch = 7;         // SCR
+inline constexpr std::uint16_t kInterruptId = 2;      // IIR (read only on an 8250)
+inline constexpr std::uint16_t kLineControl = 3;      // LCR
+inline constexpr std::uint16_t kModemControl = 4;     // MCR
+inline constexpr std::uint16_t kLineStatus = 5;       // LSR
+inline constexpr std::uint16_t kModemStatus = 6;      // MSR
+inline constexpr std::uint16_t kScratch = 7;          // SCR
 inline constexpr std::uint16_t kRegisterCount = 8;
 
 // IER bits.

@@ -33,7 +33,13 @@ struct RateCode {
 };
 
 constexpr std::array<RateCode, 7> kRateCodes{{
-    {150, 0x20}, {300, 0x40}, {600, 0x60}, {1200, 0x80}, {2400, 0xA0}, {4800, 0xC0}, {9600, 0xE0},
+    {150, 0x20},
+    {300, 0x40},
+    {600, 0x60},
+    {1200, 0x80},
+    {2400, 0xA0},
+    {4800, 0xC0},
+    {9600, 0xE0},
 }};
 
 // The one rate the parameter byte cannot express; programmed through the divisor latch.
@@ -174,7 +180,7 @@ void SerialDriver::program_19200(std::uint8_t frame) {
 void SerialDriver::INSTALLBUF() {
   io_.set_vector(kPortTable[state_.bios_port].vector, this);
   io_.interrupts_off();
-  io_.out(pic::kMaskPort, static_cast<std::uint8_t>(io_.in(pic::kMaskPort) & state_.pic_unmask));
+  io_.out(pic::kMaskPort, static_cast<std::uint8_t>(io_.in(pic::kMaskPort)&state_.pic_unmask));
   io_.out(state_.lcr_port,
           static_cast<std::uint8_t>(io_.in(state_.lcr_port) & ~uart::kLcrDivisorLatch));
   io_.out(state_.ier_port, uart::kIerReceivedData);

@@ -122,14 +122,17 @@ TEST_P(SetupAccepted, SelectsTheColumnAndCallsTheBiosWithTheParameterByte) {
   EXPECT_EQ(io_.occurrences(op_bios(c.bios_port, c.parameters)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, SetupAccepted,
-    ::testing::Values(SetupCase{1, 9600, "N", 8, 1, 0, 0xE3}, SetupCase{2, 2400, "n", 8, 1, 1, 0xA3},
-                      SetupCase{1, 1200, "N", 8, 1, 0, 0x83}, SetupCase{1, 300, "e", 7, 2, 0, 0x5E},
-                      SetupCase{3, 1200, "N", 8, 1, 1, 0x83}, SetupCase{4, 1200, "N", 8, 1, 1, 0x83},
-                      SetupCase{0, 1200, "N", 8, 1, 1, 0x83}, SetupCase{2, 150, "O", 7, 1, 1, 0x2A},
-                      SetupCase{1, 600, "odd", 8, 1, 0, 0x6B},
-                      SetupCase{1, 4800, "E", 8, 2, 0, 0xDF}));
+INSTANTIATE_TEST_SUITE_P(Calls, SetupAccepted,
+                         ::testing::Values(SetupCase{1, 9600, "N", 8, 1, 0, 0xE3},
+                                           SetupCase{2, 2400, "n", 8, 1, 1, 0xA3},
+                                           SetupCase{1, 1200, "N", 8, 1, 0, 0x83},
+                                           SetupCase{1, 300, "e", 7, 2, 0, 0x5E},
+                                           SetupCase{3, 1200, "N", 8, 1, 1, 0x83},
+                                           SetupCase{4, 1200, "N", 8, 1, 1, 0x83},
+                                           SetupCase{0, 1200, "N", 8, 1, 1, 0x83},
+                                           SetupCase{2, 150, "O", 7, 1, 1, 0x2A},
+                                           SetupCase{1, 600, "odd", 8, 1, 0, 0x6B},
+                                           SetupCase{1, 4800, "E", 8, 2, 0, 0xDF}));
 
 class SetupRejected : public SerialDriverTest, public ::testing::WithParamInterface<SetupCase> {};
 
@@ -178,11 +181,11 @@ TEST_F(SerialDriverTest, InstallsTheReceiveInterruptStepByStep) {
     io_.ops.clear();
     driver_.INSTALLBUF();
     const std::uint8_t mask = first ? 0xEF : 0xF7;
-    EXPECT_EQ(io_.ops, (std::vector<PortOp>{op_vector(first ? kFirstVector : kSecondVector, &driver_),
-                                            op_off(), op_in(kMaskPort, 0xFF),
-                                            op_out(kMaskPort, mask), op_in(c.lcr_port, 0x83),
-                                            op_out(c.lcr_port, 0x03), op_out(c.ier_port, 0x01),
-                                            op_out(c.mcr_port, 0x0B), op_on()}))
+    EXPECT_EQ(io_.ops,
+              (std::vector<PortOp>{op_vector(first ? kFirstVector : kSecondVector, &driver_),
+                                   op_off(), op_in(kMaskPort, 0xFF), op_out(kMaskPort, mask),
+                                   op_in(c.lcr_port, 0x83), op_out(c.lcr_port, 0x03),
+                                   op_out(c.ier_port, 0x01), op_out(c.mcr_port, 0x0B), op_on()}))
         << "port " << port;
   }
 }
@@ -212,7 +215,8 @@ TEST_F(SerialDriverTest, InstallAndCloseLeaveTheRingAlone) {
   driver_.INSTALLBUF();
   EXPECT_EQ(ring(), before);
   EXPECT_EQ(driver_.COMRECSTR(false), "fgh");
-  for (const PortOp& op : io_.ops) EXPECT_FALSE(op.kind == PortOp::Kind::kIn && op.port == kFirstData);
+  for (const PortOp& op : io_.ops)
+    EXPECT_FALSE(op.kind == PortOp::Kind::kIn && op.port == kFirstData);
 }
 
 // Moving the selection to the other port takes the installed receive interrupt away first, so
@@ -262,7 +266,8 @@ TEST_F(SerialDriverTest, KeepsTheFirst1024BytesOfAFlood) {
   EXPECT_EQ(driver_.COMRECSTR(false), flood.substr(0, 1024));
   EXPECT_EQ(io_.occurrences(op_out(kCommandPort, 0x64)), 1030);
   int data_reads = 0;
-  for (const PortOp& op : io_.ops) data_reads += op.kind == PortOp::Kind::kIn && op.port == kFirstData;
+  for (const PortOp& op : io_.ops)
+    data_reads += op.kind == PortOp::Kind::kIn && op.port == kFirstData;
   EXPECT_EQ(data_reads, 1030);
 }
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/globals.h"
-#include "app/texts.h"
+#include "core/globals.h"
+#include "core/texts.h"
 #include "run/reply_parser.h"
 #include "sim/meter_ranges.h"
 #include "text/text_ops.h"

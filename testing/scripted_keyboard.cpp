@@ -53,11 +53,10 @@ int ScriptedKeyboard::read(std::optional<double> timeout_seconds) {
     const std::optional<double> ready = script_.empty() ? std::nullopt : ready_at(script_.front());
     if (!ready || (deadline && *ready > *deadline)) {
       if (!deadline) {
-        throw ScriptExhausted(script_.empty()
-                                  ? "a key is awaited but the script has no key left"
-                                  : "a key is awaited when \"" + *script_.front().shown +
-                                        "\" is shown, but it is not on the screen:\n" +
-                                        screen_.dump());
+        throw ScriptExhausted(
+            script_.empty() ? "a key is awaited but the script has no key left"
+                            : "a key is awaited when \"" + *script_.front().shown +
+                                  "\" is shown, but it is not on the screen:\n" + screen_.dump());
       }
       time_.run_until(*deadline);
       return key::kNone;

@@ -46,10 +46,10 @@ class ScriptedKeyboard final : public Keyboard {
 
  private:
   struct Entry {
-    std::optional<double> at;      // pressed at this moment
+    std::optional<double> at;          // pressed at this moment
     std::optional<std::string> shown;  // or pressed when this text is on the screen
     int code = key::kNone;
-    int stop_signal = 0;           // a stop request instead of a key
+    int stop_signal = 0;  // a stop request instead of a key
   };
   std::optional<double> ready_at(const Entry& entry) const;
 

@@ -17,7 +17,8 @@ namespace km475::testing {
 class VirtualTime final : public Clock {
  public:
   // The wall clock starts at start_time_of_day seconds on start_date; monotonic starts at 0.
-  explicit VirtualTime(CalendarDate start_date = {2026, 12, 22}, double start_time_of_day = 36000.0);
+  explicit VirtualTime(CalendarDate start_date = {2026, 12, 22},
+                       double start_time_of_day = 36000.0);
 
   double time_of_day() const override;
   CalendarDate date() const override;
@@ -40,7 +41,8 @@ class VirtualTime final : public Clock {
   double now_ = 0.0;
   long sequence_ = 0;
   std::multimap<std::pair<double, long>, std::function<void()>> due_;
-  // Wall clock = wall_base_days_ (days since 1970-01-01) * 86400 + wall_base_seconds_ + (now_ - wall_base_now_)
+  // Wall clock = wall_base_days_ (days since 1970-01-01) * 86400 + wall_base_seconds_ + (now_ -
+  // wall_base_now_)
   long wall_base_days_ = 0;
   double wall_base_seconds_ = 0.0;
   double wall_base_now_ = 0.0;

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "app/globals.h"
-#include "app/message_lines.h"
 #include "clock/clock.h"
 #include "console/memory_screen.h"
+#include "console/message_lines.h"
+#include "core/context.h"
+#include "core/globals.h"
+#include "core/report_storage.h"
 #include "pc/software_pc.h"
-#include "run/report_storage.h"
 #include "serial/serial_driver.h"
 #include "sim/simulated_meter.h"
 #include "testing/scripted_keyboard.h"

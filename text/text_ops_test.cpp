@@ -34,13 +34,13 @@ TEST_P(TextWindow, CutsAsTheRuleSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextWindow,
     ::testing::Values(WindowCase{"abcdef", 2, 3, "bcd"}, WindowCase{"abcdef", 1, 6, "abcdef"},
-                      WindowCase{"abcdef", 4, 10, "def"},    // cut short at the end
-                      WindowCase{"abcdef", 0, 2, "ab"},      // start 0 counts as 1
-                      WindowCase{"abcdef", -2, 5, "ef"},     // two before the end
-                      WindowCase{"abcdef", -6, 3, "abc"},    // k equal to the size
-                      WindowCase{"abcdef", -9, 3, "abc"},    // k beyond the size
-                      WindowCase{"abcdef", 7, 3, ""},        // past the end
-                      WindowCase{"abcdef", 2, 0, ""},        // no length
+                      WindowCase{"abcdef", 4, 10, "def"},  // cut short at the end
+                      WindowCase{"abcdef", 0, 2, "ab"},    // start 0 counts as 1
+                      WindowCase{"abcdef", -2, 5, "ef"},   // two before the end
+                      WindowCase{"abcdef", -6, 3, "abc"},  // k equal to the size
+                      WindowCase{"abcdef", -9, 3, "abc"},  // k beyond the size
+                      WindowCase{"abcdef", 7, 3, ""},      // past the end
+                      WindowCase{"abcdef", 2, 0, ""},      // no length
                       WindowCase{"abcdef", 2, -1, ""}, WindowCase{"", -1, 3, ""},
                       WindowCase{"", 0, 3, ""}));
 

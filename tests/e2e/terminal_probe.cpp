@@ -7,9 +7,9 @@
 #include <exception>
 #include <string>
 
-#include "app/texts.h"
 #include "console/curses_terminal.h"
 #include "console/terminal_signals.h"
+#include "core/texts.h"
 
 namespace km475 {
 namespace {

@@ -29,19 +29,19 @@ inline constexpr std::array<std::string_view, 3> TPP = {" ", ";", ""};
 
 struct Globals {
   // Settings.
-  int MODEL = 1;                     // 1 KM481, 2 KM483, 3 KM487
-  int SAVEF = 1;                     // 1 "No ", 2 "Yes"
+  int MODEL = 1;  // 1 KM481, 2 KM483, 3 KM487
+  int SAVEF = 1;  // 1 "No ", 2 "Yes"
   std::string FNAME = "NONAME      ";
-  int TCNT_VAL = 1;                  // records after which a saving run stops
+  int TCNT_VAL = 1;  // records after which a saving run stops
   std::string ITVAL_STR = "00/00/01";
-  int ITVAL_VAL = 1;                 // seconds, matches ITVAL_STR
+  int ITVAL_VAL = 1;  // seconds, matches ITVAL_STR
   int COM = 1;
-  int BAUD = 2400;                   // always BD[MBD]
+  int BAUD = 2400;  // always BD[MBD]
   int MBD = 2;
-  int SF = 1;                        // function, index into FUNCSEL
-  int VR = 4;                        // voltage range, 4 = AUTO
-  int AR = 4;                        // current range, 4 = AUTO
-  int TBE = 2;                       // separator index; nothing changes it
+  int SF = 1;   // function, index into FUNCSEL
+  int VR = 4;   // voltage range, 4 = AUTO
+  int AR = 4;   // current range, 4 = AUTO
+  int TBE = 2;  // separator index; nothing changes it
 
   // Shared texts.
   std::string REC = std::string(50, ' ');     // reply text last copied from the driver
@@ -49,15 +49,23 @@ struct Globals {
   std::string ERRSTR;                         // text last handed to the message line
 };
 
-inline std::string_view model_label(const Globals& g) { return KM[static_cast<std::size_t>(g.MODEL - 1)]; }
-inline std::string_view save_label(const Globals& g) { return SAVES[static_cast<std::size_t>(g.SAVEF - 1)]; }
-inline std::string_view function_label(const Globals& g) { return FUNCSEL[static_cast<std::size_t>(g.SF - 1)]; }
+inline std::string_view model_label(const Globals& g) {
+  return KM[static_cast<std::size_t>(g.MODEL - 1)];
+}
+inline std::string_view save_label(const Globals& g) {
+  return SAVES[static_cast<std::size_t>(g.SAVEF - 1)];
+}
+inline std::string_view function_label(const Globals& g) {
+  return FUNCSEL[static_cast<std::size_t>(g.SF - 1)];
+}
 inline std::string_view volt_range_label(const Globals& g) {
   return VRSEL[static_cast<std::size_t>(g.MODEL - 1)][static_cast<std::size_t>(g.VR - 1)];
 }
 inline std::string_view curr_range_label(const Globals& g) {
   return ARSEL[static_cast<std::size_t>(g.MODEL - 1)][static_cast<std::size_t>(g.AR - 1)];
 }
-inline std::string_view separator(const Globals& g) { return TPP[static_cast<std::size_t>(g.TBE - 1)]; }
+inline std::string_view separator(const Globals& g) {
+  return TPP[static_cast<std::size_t>(g.TBE - 1)];
+}
 
 }  // namespace km475

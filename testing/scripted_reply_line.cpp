@@ -1,4 +1,4 @@
-#include "meter/scripted_reply_line.h"
+#include "testing/scripted_reply_line.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "app/message_lines.h"
+#include "console/message_lines.h"
 
 #include "console/big5.h"
 #include "console/keys.h"

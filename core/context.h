@@ -1,16 +1,16 @@
 #pragma once
 // Everything a part of the program talks to, passed as one record: the console, the clock, the
 // serial driver, the message lines, the report storage and the global state.
-#include "app/globals.h"
 #include "clock/clock.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "core/globals.h"
 
 namespace km475 {
 
 class SerialDriver;   // serial/serial_driver.h
-class MessageLines;   // app/message_lines.h
-class ReportStorage;  // run/report_storage.h
+class MessageLines;   // console/message_lines.h
+class ReportStorage;  // core/report_storage.h
 
 struct Context {
   Screen& screen;

@@ -1,15 +1,15 @@
 // The message line (DPTIM) and the status line (STATUSDP): the filled-out 79-column line, the
 // colours, the bell, the waits in virtual time, and the rows and cursor left behind.
-#include "app/message_lines.h"
+#include "console/message_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "app/texts.h"
 #include "console/keys.h"
 #include "console/memory_screen.h"
+#include "core/texts.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/virtual_time.h"
 
