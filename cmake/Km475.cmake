@@ -1,5 +1,12 @@
 # Project-wide compiler settings and the helpers every folder uses.
 
+# Rebuilds in several checkouts share compiled objects when ccache is installed.
+find_program(KM475_CCACHE ccache)
+if(KM475_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${KM475_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${KM475_CCACHE})
+endif()
+
 option(KM475_WERROR "Treat warnings as errors" ON)
 
 set(KM475_SANITIZE "" CACHE STRING "Sanitizer build: empty, 'address;undefined' or 'thread'")
