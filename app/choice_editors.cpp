@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kLeftLabelCol = 19;
 constexpr int kRightLabelCol = 56;
-constexpr int kModelCount = 3;  // KM489 is in the tables but never offered
 constexpr std::size_t kBaudWidth = 4;
 
 template <typename Table>
@@ -39,7 +38,7 @@ const std::array<ChoiceTable, 6> kChoices = {{
     {9, kLeftLabelCol, static_cast<int>(SAVES.size()), false,
      [](const Globals& g) { return g.SAVEF; }, [](Globals& g, int i) { g.SAVEF = i; },
      [](const Globals&, int i) { return std::string(at(SAVES, i)); }},
-    {7, kRightLabelCol, kModelCount, true, [](const Globals& g) { return g.MODEL; },
+    {7, kRightLabelCol, kOfferedModels, true, [](const Globals& g) { return g.MODEL; },
      [](Globals& g, int i) { g.MODEL = i; },
      [](const Globals&, int i) { return std::string(at(KM, i)); }},
     {9, kRightLabelCol, static_cast<int>(BD.size()), false, [](const Globals& g) { return g.MBD; },

@@ -5,6 +5,7 @@
 
 #include "console/keys.h"
 #include "console/message_lines.h"
+#include "core/report_error.h"
 #include "core/texts.h"
 #include "text/text_ops.h"
 
@@ -55,11 +56,6 @@ int interval_seconds(const std::string& text) {
   return pair(kHoursAt) * kSecondsPerHour + pair(kMinutesAt) * kSecondsPerMinute + pair(kSecondsAt);
 }
 
-void report(Context& ctx, std::string_view text) {
-  ctx.g.ERRSTR = text;
-  ctx.messages.DPTIM(ctx.g.ERRSTR);
-}
-
 // Turns confirm mode on for the life of the COM editor, off on every way out.
 class ConfirmMode {
  public:
@@ -107,7 +103,7 @@ void edit_file_name(Context& ctx, EditField& field, EditorState& state) {
     if (!stopped && !ends_check(state.KD)) continue;
     if (state.NFNAME.find_first_not_of(' ') == std::string::npos) {
       if (stopped) return;  // the name stays as it was
-      report(ctx, texts::kFileNameFormatError);
+      report_error(ctx, texts::kFileNameFormatError);
       continue;
     }
     ctx.g.FNAME = text::trim(state.NFNAME);
@@ -131,7 +127,7 @@ void edit_interval(Context& ctx, EditField& field, EditorState& state) {
         ctx.g.ITVAL_STR = at_start;  // ITVAL_VAL still matches it
         return;
       }
-      report(ctx, texts::kDataOutOfRange);
+      report_error(ctx, texts::kDataOutOfRange);
       continue;
     }
     ctx.g.ITVAL_VAL = seconds;
@@ -153,7 +149,7 @@ void edit_record_count(Context& ctx, EditField& field, EditorState& state) {
         ctx.g.TCNT_VAL = at_start;
         return;
       }
-      report(ctx, texts::kDataOutOfRange);
+      report_error(ctx, texts::kDataOutOfRange);
       continue;
     }
     return;

@@ -208,7 +208,7 @@ TEST_F(KM475WithModel2Test, ModelChangeTakesEffectAtNextPass) {
       << "still the old pass's screen";
 
   ASSERT_TRUE(next_pass->has_value());
-  EXPECT_EQ(world_.g().MODEL, 1);
+  EXPECT_EQ(world_.g().MODEL, kModelKm481);
   EXPECT_TRUE(only_highlighted(**next_pass, kModelPrompt)) << (*next_pass)->dump();
   EXPECT_EQ((*next_pass)->row_text(12).substr(40), std::string(40, ' '));
   EXPECT_EQ((*next_pass)->text_at(19, 1, 2), "WH");

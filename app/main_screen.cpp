@@ -10,8 +10,6 @@ namespace km475 {
 
 namespace {
 
-constexpr int kModelWithoutFunction = 1;
-
 // Report frame texts.
 constexpr std::string_view kMaker = "ORVA ELECTRIC CO., LTD";
 constexpr std::string_view kTitle = "KM475 SERIAL DIGITAL POWER METER MEASUREMENT REPORT";
@@ -78,7 +76,7 @@ void draw_report_frame(Screen& screen, int model) {
   screen.write(16, 0, rule(kSingleRule));
   screen.write(17, 0, reading_row("VOLTAGE", "CURRENT"));
   screen.write(18, 0, reading_row("WATT", "PF"));
-  if (model == kModelWithoutFunction) {
+  if (is_km481(model)) {
     screen.write(19, 0, reading_row("WH"));
   } else {
     screen.write(19, 0, reading_row("VA", "VAR"));
@@ -130,7 +128,7 @@ void write_values(Screen& screen, const Globals& g) {
   screen.write(9, kRightValueCol, formatted("%4d", g.BAUD));
   screen.write(10, kRightValueCol, volt_range_label(g));
   screen.write(11, kRightValueCol, curr_range_label(g));
-  if (g.MODEL != kModelWithoutFunction) screen.write(12, kRightValueCol, function_label(g));
+  if (!is_km481(g.MODEL)) screen.write(12, kRightValueCol, function_label(g));
 }
 
 void write_date_time(Screen& screen, const Clock& clock) {
@@ -140,9 +138,7 @@ void write_date_time(Screen& screen, const Clock& clock) {
 
 }  // namespace
 
-int menu_item_count(int model) {
-  return model == kModelWithoutFunction ? item::kFunction - 1 : item::kFunction;
-}
+int menu_item_count(int model) { return is_km481(model) ? item::kFunction - 1 : item::kFunction; }
 
 void draw_main_screen(Screen& screen, const Clock& clock, const Globals& g, Menu& menu) {
   screen.clear_all();

@@ -95,8 +95,8 @@ TEST_F(MainScreenTest, ModelOneWithDefaults) {
 // Model 3 with every setting changed: 12 items with FUNCTION, rows 19-21, the model's range
 // labels, and the date and time of the moment of the redraw.
 TEST_F(MainScreenTest, ModelThreeWithChangedSettings) {
-  g_.MODEL = 3;
-  g_.SAVEF = 2;
+  g_.MODEL = kModelKm487;
+  g_.SAVEF = kSavingOn;
   g_.FNAME = "REPORT.TXT";
   g_.ITVAL_STR = "01/02/03";
   g_.TCNT_VAL = 30000;
@@ -126,7 +126,7 @@ TEST_F(MainScreenTest, ModelThreeWithChangedSettings) {
 
 // Model 2 reads its own range row: " 30V" for voltage range 1.
 TEST_F(MainScreenTest, ModelTwoShowsItsOwnRangeLabels) {
-  g_.MODEL = 2;
+  g_.MODEL = kModelKm483;
   g_.VR = 1;
   g_.AR = 2;
   draw();

@@ -27,10 +27,22 @@ inline constexpr std::array<std::array<std::string_view, 4>, 4> ARSEL = {{
 // Command separators; the separator in use is TPP[TBE].
 inline constexpr std::array<std::string_view, 3> TPP = {" ", ";", ""};
 
+// Values of MODEL, indices into KM. The KM481 answers in letter units and measures neither VA,
+// VAR nor frequency; it has no FUNCTION setting. KM489 is in the tables but never offered.
+inline constexpr int kModelKm481 = 1;
+inline constexpr int kModelKm483 = 2;
+inline constexpr int kModelKm487 = 3;
+inline constexpr int kOfferedModels = kModelKm487;
+inline constexpr bool is_km481(int model) { return model == kModelKm481; }
+
+// Values of SAVEF, indices into SAVES.
+inline constexpr int kSavingOff = 1;
+inline constexpr int kSavingOn = 2;
+
 struct Globals {
   // Settings.
-  int MODEL = 1;  // 1 KM481, 2 KM483, 3 KM487
-  int SAVEF = 1;  // 1 "No ", 2 "Yes"
+  int MODEL = kModelKm481;
+  int SAVEF = kSavingOff;
   std::string FNAME = "NONAME      ";
   int TCNT_VAL = 1;  // records after which a saving run stops
   std::string ITVAL_STR = "00/00/01";
@@ -48,6 +60,9 @@ struct Globals {
   std::string SEROUT = std::string(50, ' ');  // command to send, without its line feed
   std::string ERRSTR;                         // text last handed to the message line
 };
+
+// True when a run writes the report file.
+inline bool saving_on(const Globals& g) { return g.SAVEF == kSavingOn; }
 
 inline std::string_view model_label(const Globals& g) {
   return KM[static_cast<std::size_t>(g.MODEL - 1)];

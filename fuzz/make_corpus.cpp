@@ -97,16 +97,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  const MeterModel models[] = {MeterModel::kKM481, MeterModel::kKM483, MeterModel::kKM487};
+  struct Model {
+    MeterModel meter;
+    int setting;  // MODEL
+  };
+  const Model models[] = {{MeterModel::kKM481, km475::kModelKm481},
+                          {MeterModel::kKM483, km475::kModelKm483},
+                          {MeterModel::kKM487, km475::kModelKm487}};
   std::set<std::string> seen;  // identical replies are written once
-  for (int m = 1; m <= 3; ++m) {
-    const MeterModel model = models[m - 1];
+  for (const auto& [model, setting] : models) {
     const std::string model_name(km475::sim::model_name(model));
     std::vector<std::string> commands = {"?S", "R1;V1;?S"};
     for (const Ranges& ranges : kRanges) {
-      for (int function = 1; function <= (m == 1 ? 1 : 4); ++function) {
+      for (int function = 1; function <= (km475::is_km481(setting) ? 1 : 4); ++function) {
         km475::Globals g;
-        g.MODEL = m;
+        g.MODEL = setting;
         g.VR = ranges.volt;
         g.AR = ranges.curr;
         g.SF = function;

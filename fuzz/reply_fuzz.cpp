@@ -30,7 +30,7 @@
 namespace {
 
 constexpr std::size_t kReceiveBufferSize = 1024;
-constexpr int kModels[] = {1, 2, 3};
+constexpr int kModels[] = {km475::kModelKm481, km475::kModelKm483, km475::kModelKm487};
 constexpr std::size_t kLetterReadingWidth = 6;  // model 1 voltage and current
 constexpr std::size_t kLineReadingWidth = 6;    // other models' voltage and current
 constexpr std::size_t kUnitReadingWidth = 8;    // readings in front of a two-letter unit
@@ -39,7 +39,6 @@ constexpr std::size_t kWatthoursWidth = 11;
 constexpr double kLargestWatt = 99999.0 * 1000.0;
 constexpr int kPasses = 3;
 constexpr double kSecondsPerPass = 1.5;  // longer than the logging interval: every pass logs
-constexpr int kSavingOn = 2;
 constexpr std::string_view kLineEnd = "\r\n";
 
 void require(bool holds) {
@@ -66,11 +65,12 @@ void require_inside(std::string_view rec, const std::optional<std::string>& read
 
 km475::ParsedReply checked_parse(std::string_view rec, int model) {
   const bool accepted = km475::reply_accepted(rec, model);
-  require(accepted == (model == 1 ? holds(rec, "PF\n") : holds(rec, "Hz")));
+  require(accepted == (km475::is_km481(model) ? holds(rec, "PF\n") : holds(rec, "Hz")));
   const km475::ParsedReply reply = km475::parse_reply(rec, model);
   require(reply.error.empty() || reply.error == km475::texts::kModelSettingError ||
           reply.error == km475::texts::kDataReadingError);
-  const std::size_t voltage_width = model == 1 ? kLetterReadingWidth : kLineReadingWidth;
+  const std::size_t voltage_width =
+      km475::is_km481(model) ? kLetterReadingWidth : kLineReadingWidth;
   require_inside(rec, reply.VOLT, voltage_width);
   require_inside(rec, reply.CURR, voltage_width);
   require_inside(rec, reply.FUNC1, kUnitReadingWidth);
@@ -78,7 +78,7 @@ km475::ParsedReply checked_parse(std::string_view rec, int model) {
   require_inside(rec, reply.VA, kUnitReadingWidth);
   require_inside(rec, reply.VAR, kUnitReadingWidth);
   require_inside(rec, reply.FREQ, kUnitReadingWidth);
-  if (model == 1) require(!reply.VA && !reply.VAR && !reply.FREQ);
+  if (km475::is_km481(model)) require(!reply.VA && !reply.VAR && !reply.FREQ);
   if (reply.ok()) require(reply.FUNC1 && reply.PF);
   return reply;
 }
@@ -93,7 +93,7 @@ void check_watt_reading(std::string_view rec) {
 void run_passes(std::string_view rec, int model) {
   km475::Globals g;
   g.MODEL = model;
-  g.SAVEF = kSavingOn;
+  g.SAVEF = km475::kSavingOn;
   km475::MemoryScreen screen;
   SilentKeyboard keyboard;
   km475::testing::VirtualTime time;

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/message_lines.h"
+#include "core/meter_line.h"
+#include "core/report_error.h"
 #include "core/texts.h"
 #include "meter/exchange.h"
 #include "serial/serial_driver.h"
@@ -17,10 +18,6 @@ constexpr int kLastPort = 2;
 constexpr int kFirstBaudIndex = 1;
 constexpr int kLastBaudIndex = static_cast<int>(BD.size());
 
-constexpr std::string_view kParity = "N";
-constexpr int kDataBits = 8;
-constexpr int kStopBits = 1;
-
 constexpr std::string_view kStatusQuery = "?S";
 constexpr std::string_view kAutoRanging = "R0\n";
 constexpr std::string_view kFixedVoltageRange1 = "R1;V1\n";
@@ -32,10 +29,6 @@ constexpr std::string_view kFrequencyUnit = "Hz";
 constexpr std::string_view kDecimalPoint = ".";
 constexpr int kKm487DecimalPosition = 4;
 
-constexpr int kModelKm481 = 1;
-constexpr int kModelKm483 = 2;
-constexpr int kModelKm487 = 3;
-
 void select_combination(Globals& g, int port, int baud_index) {
   g.COM = port;
   g.MBD = baud_index;
@@ -43,7 +36,7 @@ void select_combination(Globals& g, int port, int baud_index) {
 }
 
 void set_up_port(Context& ctx) {
-  ctx.serial.SETUPCOM(ctx.g.COM, ctx.g.BAUD, kParity, kDataBits, kStopBits);
+  ctx.serial.SETUPCOM(ctx.g.COM, ctx.g.BAUD, kMeterParity, kMeterDataBits, kMeterStopBits);
   ctx.serial.INSTALLBUF();
 }
 
@@ -56,11 +49,6 @@ int query_status(Context& ctx) {
 void send_command(Context& ctx, std::string_view command_line) {
   ctx.serial.COMSENDSTR(command_line);
   ctx.serial.FLUSHBUF();
-}
-
-void report_communication_error(Context& ctx) {
-  ctx.g.ERRSTR = texts::kCommunicationError;
-  ctx.messages.DPTIM(ctx.g.ERRSTR);
 }
 
 // Tries every port and baud rate in turn, slower rates first, until one answers the status
@@ -95,7 +83,7 @@ void decide_between_km483_and_km487(Context& ctx) {
       send_command(ctx, kAutoRanging);
       return;
     default:
-      report_communication_error(ctx);
+      report_error(ctx, texts::kCommunicationError);
       return;
   }
 }
@@ -107,7 +95,7 @@ void CHBAUD(Context& ctx) {
     case kCancelled:
       return;
     case kNoAnswer:
-      report_communication_error(ctx);
+      report_error(ctx, texts::kCommunicationError);
       return;
     default:
       break;

@@ -125,7 +125,7 @@ TEST(Detection, NoMeterShowsMessageAfterSixTries) {
   EXPECT_EQ(world.g().COM, 2);
   EXPECT_EQ(world.g().BAUD, 9600);
   EXPECT_EQ(world.g().MBD, 3);
-  EXPECT_EQ(world.g().MODEL, 1);
+  EXPECT_EQ(world.g().MODEL, kModelKm481);
   EXPECT_FALSE(world.pc().receive_enabled(kFirstPortIndex));
   EXPECT_TRUE(world.pc().receive_enabled(kSecondPortIndex));
 }
@@ -133,7 +133,7 @@ TEST(Detection, NoMeterShowsMessageAfterSixTries) {
 // Esc in the second try ends the search there: no message, no more set-ups, nothing sent.
 TEST(Detection, EscDuringSearchKeepsCombinationBeingTried) {
   VirtualWorld world(meter_at(MeterModel::kKM487, 2, 9600));
-  world.g().MODEL = 3;
+  world.g().MODEL = kModelKm487;
   world.keys().press_at(kSecondsPerSilentTry + 1.0, key::kEsc);
 
   CHBAUD(world.ctx());
@@ -142,7 +142,7 @@ TEST(Detection, EscDuringSearchKeepsCombinationBeingTried) {
   EXPECT_EQ(world.g().COM, 1);
   EXPECT_EQ(world.g().BAUD, 2400);
   EXPECT_EQ(world.g().MBD, 2);
-  EXPECT_EQ(world.g().MODEL, 3);
+  EXPECT_EQ(world.g().MODEL, kModelKm487);
   EXPECT_TRUE(world.lines_heard().empty());
   EXPECT_EQ(world.pc().line_settings(kSecondPortIndex).baud, 0);
   EXPECT_TRUE(world.pc().receive_enabled(kFirstPortIndex));
@@ -161,7 +161,7 @@ TEST(Detection, SilentSecondQueryShowsMessageWithoutAutoRanging) {
 
   EXPECT_TRUE(world.keys().script_done());
   EXPECT_EQ(world.g().ERRSTR, kCommunicationError);
-  EXPECT_EQ(world.g().MODEL, 2);
+  EXPECT_EQ(world.g().MODEL, kModelKm483);
   EXPECT_EQ(world.g().COM, 1);
   EXPECT_EQ(world.g().MBD, 1);
   EXPECT_EQ(world.lines_heard(), (std::vector<std::string>{"?S", "R1;V1", "?S", "?S"}));
@@ -177,7 +177,7 @@ TEST(Detection, EscDuringSecondQueryRestoresAutoRanging) {
 
   CHBAUD(world.ctx());
 
-  EXPECT_EQ(world.g().MODEL, 2);
+  EXPECT_EQ(world.g().MODEL, kModelKm483);
   EXPECT_FALSE(world.screen().contains(kCommunicationError));
   EXPECT_EQ(world.lines_heard(), kTwoQueries);
 }

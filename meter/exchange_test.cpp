@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "core/meter_line.h"
 #include "serial/serial_driver.h"
 #include "testing/scripted_reply_line.h"
 #include "testing/virtual_world.h"
@@ -212,7 +213,7 @@ const ExchangeCase kCases[] = {
 class ExchangeTest : public ::testing::TestWithParam<ExchangeCase> {
  protected:
   ExchangeTest() : line_(world_.time(), world_.pc(), kFirstPortIndex) {
-    world_.serial().SETUPCOM(1, 2400, "N", 8, 1);
+    world_.serial().SETUPCOM(1, 2400, kMeterParity, kMeterDataBits, kMeterStopBits);
     world_.serial().INSTALLBUF();
     start_ = world_.time().monotonic();
   }

@@ -28,7 +28,7 @@ bool Accounting::account(std::string_view rec, const Readings& readings) {
   watths_ = format_watthours(watth_);
   run_screen::show_watthours(screen_, g_.MODEL, watths_);
 
-  if (g_.SAVEF != kSavingOn) return false;
+  if (!saving_on(g_)) return false;
   if (!schedule_.record_due(tim2_, ptim_)) return false;
   if (!report_.write_record(tim2_, readings, watths_)) return true;
   schedule_.record_written(tim2_);

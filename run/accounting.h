@@ -37,7 +37,6 @@ class Accounting {
   const LoggingSchedule& schedule() const { return schedule_; }
 
  private:
-  static constexpr int kSavingOn = 2;
   static constexpr double kSecondsPerHour = 3600.0;
 
   Screen& screen_;

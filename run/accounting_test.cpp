@@ -28,7 +28,7 @@ class AccountingTest : public ::testing::Test {
   // A run started at the given time of day; saving on or off.
   void start(double time_of_day, bool saving, int model = 1) {
     time_.set_wall_clock({2026, 3, 1}, time_of_day);
-    g_.SAVEF = saving ? 2 : 1;
+    g_.SAVEF = saving ? kSavingOn : kSavingOff;
     g_.MODEL = model;
     report_.emplace(storage_, messages_, time_, g_);
     if (saving) {

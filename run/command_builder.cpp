@@ -28,7 +28,7 @@ std::string build_command(const Globals& g) {
     command = std::string(kFixedRanging) + s + std::string(kVoltRange) + std::to_string(g.VR) + s +
               std::string(kCurrRange) + std::to_string(g.AR) + s;
   }
-  if (g.MODEL == 1) {
+  if (is_km481(g.MODEL)) {
     command += std::string(kWattQuery) + s;
   } else {
     command += std::string(kFunction) + std::to_string(g.SF) + s + std::string(kModelQueries) + s;

@@ -1,7 +1,8 @@
 #include "run/measurement_run.h"
 
 #include "console/keys.h"
-#include "console/message_lines.h"
+#include "core/meter_line.h"
+#include "core/report_error.h"
 #include "core/texts.h"
 #include "run/accounting.h"
 #include "run/command_builder.h"
@@ -13,20 +14,11 @@
 namespace km475 {
 namespace {
 
-constexpr int kSavingOn = 2;
 constexpr int kSendsPerPass = 3;
 constexpr int kPollsPerSend = 15;  // MAX_LOOP
 constexpr double kPollSeconds = 0.1;
 constexpr double kShutdownWaitSeconds = 1.0;
 constexpr std::string_view kLineFeed = "\n";
-constexpr std::string_view kNoParity = "N";
-constexpr int kDataBits = 8;
-constexpr int kStopBits = 1;
-
-void show_error(Context& ctx, std::string_view text) {
-  ctx.g.ERRSTR = std::string(text);
-  ctx.messages.DPTIM(ctx.g.ERRSTR);
-}
 
 enum class PassEnd { kNextPass, kStop };
 
@@ -37,7 +29,7 @@ PassEnd take_reply(Context& ctx, Readings& readings, Accounting& accounting) {
   const ParsedReply reply = parse_reply(ctx.g.REC, ctx.g.MODEL);
   run_screen::take_readings(ctx.screen, reply, readings);
   if (!reply.ok()) {
-    show_error(ctx, reply.error);
+    report_error(ctx, reply.error);
     return PassEnd::kStop;
   }
   if (accounting.account(ctx.g.REC, readings)) return PassEnd::kStop;
@@ -61,7 +53,7 @@ PassEnd run_pass(Context& ctx, Readings& readings, Accounting& accounting) {
       if (reply_accepted(ctx.g.REC, ctx.g.MODEL)) return take_reply(ctx, readings, accounting);
     }
   }
-  show_error(ctx, texts::kCommunicationError);
+  report_error(ctx, texts::kCommunicationError);
   return PassEnd::kStop;
 }
 
@@ -84,10 +76,10 @@ void KM475232(Context& ctx) {
   Globals& g = ctx.g;
   ReportFile report(ctx.storage, ctx.messages, ctx.clock, g);
   g.SEROUT = build_command(g);
-  const bool saving = g.SAVEF == kSavingOn;
+  const bool saving = saving_on(g);
   if (saving && !report.create()) return;
 
-  ctx.serial.SETUPCOM(g.COM, g.BAUD, kNoParity, kDataBits, kStopBits);
+  ctx.serial.SETUPCOM(g.COM, g.BAUD, kMeterParity, kMeterDataBits, kMeterStopBits);
   ctx.serial.INSTALLBUF();
   ctx.serial.CLOSEBUF();
   ctx.serial.INSTALLBUF();

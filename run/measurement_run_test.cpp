@@ -57,7 +57,7 @@ VirtualWorld::Options meter(sim::MeterModel model) {
 
 void set_run(VirtualWorld& world, int model, bool saving, int total = 1, int interval = 1) {
   world.g().MODEL = model;
-  world.g().SAVEF = saving ? 2 : 1;
+  world.g().SAVEF = saving ? kSavingOn : kSavingOff;
   world.g().TCNT_VAL = total;
   world.g().ITVAL_VAL = interval;
 }
@@ -93,7 +93,7 @@ std::string command_heard(const VirtualWorld& world, std::size_t i) {
 // LOC, and leaves a blank screen with the cursor visible at the top left.
 TEST(MeasurementRun, Model1SavingRunWritesFiveRecords) {
   VirtualWorld world;
-  set_run(world, 1, true, 5, 1);
+  set_run(world, kModelKm481, true, 5, 1);
   std::string count_shown;
   world.time().schedule(4.5, [&] { count_shown = world.screen().text_at(19, 41, 20); });
   KM475232(world.ctx());
@@ -129,7 +129,7 @@ TEST(MeasurementRun, Model1SavingRunWritesFiveRecords) {
 // A saving model-3 run writes the model's headings and its one-blank record layout.
 TEST(MeasurementRun, Model3SavingRunWritesItsLayout) {
   VirtualWorld world(meter(sim::MeterModel::kKM487));
-  set_run(world, 3, true, 2, 1);
+  set_run(world, kModelKm487, true, 2, 1);
   KM475232(world.ctx());
   const std::string report = world.report_text("NONAME");
   const auto records = record_lines(report);
@@ -146,7 +146,7 @@ TEST(MeasurementRun, Model3SavingRunWritesItsLayout) {
 // With a record total of 1 the run ends after its first record, having shown a count of 1.
 TEST(MeasurementRun, RecordTotalOfOneEndsAfterTheFirstRecord) {
   VirtualWorld world;
-  set_run(world, 1, true, 1, 3600);
+  set_run(world, kModelKm481, true, 1, 3600);
   std::string count;
   world.time().schedule(0.9, [&] { count = world.screen().text_at(19, 41, 20); });
   KM475232(world.ctx());
@@ -159,7 +159,7 @@ TEST(MeasurementRun, RecordTotalOfOneEndsAfterTheFirstRecord) {
 // Without saving the run goes on until Esc: energy shown, no count, no file.
 TEST(MeasurementRun, SavingOffRunsUntilEsc) {
   VirtualWorld world;
-  set_run(world, 1, false, 1, 1);
+  set_run(world, kModelKm481, false, 1, 1);
   world.keys().press_at(60.0, key::kEsc);
   std::string energy;
   std::string count;
@@ -178,7 +178,7 @@ TEST(MeasurementRun, SavingOffRunsUntilEsc) {
 // Two saving runs under one name: the file holds only the second run's report.
 TEST(MeasurementRun, SecondRunReplacesTheReport) {
   VirtualWorld world;
-  set_run(world, 1, true, 3, 1);
+  set_run(world, kModelKm481, true, 3, 1);
   KM475232(world.ctx());
   ASSERT_EQ(record_lines(world.report_text("NONAME")).size(), 3u);
   world.g().TCNT_VAL = 1;
@@ -193,7 +193,7 @@ TEST(MeasurementRun, SecondRunReplacesTheReport) {
 // next record.
 TEST(MeasurementRun, DateChangeGivesHeaderBeforeNextRecord) {
   VirtualWorld world;
-  set_run(world, 1, true, 3, 1);
+  set_run(world, kModelKm481, true, 3, 1);
   world.time().schedule(1.5, [&] { world.time().set_wall_clock({2027, 1, 5}, kStart + 1.5); });
   KM475232(world.ctx());
   const std::string report = world.report_text("NONAME");
@@ -206,7 +206,7 @@ TEST(MeasurementRun, DateChangeGivesHeaderBeforeNextRecord) {
 // A date change with no record after it before the run ends leaves no new block.
 TEST(MeasurementRun, DateChangeWithoutRecordGivesNoHeader) {
   VirtualWorld world;
-  set_run(world, 1, true, 5, 3600);
+  set_run(world, kModelKm481, true, 5, 3600);
   world.time().schedule(2.0, [&] { world.time().set_wall_clock({2027, 1, 5}, kStart + 2.0); });
   world.keys().press_at(5.0, key::kEsc);
   KM475232(world.ctx());
@@ -223,7 +223,7 @@ TEST(MeasurementRun, MidnightRunKeepsTheGridAndDatesTheNewBlock) {
   options.start_date = {2026, 12, 31};
   options.start_time_of_day = 86385.0;
   VirtualWorld world(options);
-  set_run(world, 1, true, 4, 10);
+  set_run(world, kModelKm481, true, 4, 10);
   KM475232(world.ctx());
   const std::string report = world.report_text("NONAME");
   const auto records = record_lines(report);
@@ -243,7 +243,7 @@ TEST(MeasurementRun, ReplyAtTheLastPollOfTheThirdSendIsAccepted) {
   // Sends at 0, 1.5 and 3.0 s; the answer to the first is complete between 4.4 and 4.5 s.
   options.processing_delay = 4.3;
   VirtualWorld world(options);
-  set_run(world, 1, true, 1, 1);
+  set_run(world, kModelKm481, true, 1, 1);
   MessageWatch watch(world);
   KM475232(world.ctx());
   EXPECT_TRUE(watch.shown().empty());
@@ -260,7 +260,7 @@ TEST(MeasurementRun, ReplyAtTheLastPollOfTheThirdSendIsAccepted) {
 // Esc is read before the buffer: a complete reply in the same poll is not taken.
 TEST(MeasurementRun, EscWinsOverACompleteReply) {
   VirtualWorld world;
-  set_run(world, 1, true, 1, 1);
+  set_run(world, kModelKm481, true, 1, 1);
   // The reply is complete after about 0.18 s, in the second poll, which Esc ends at 0.19 s.
   world.keys().press_at(0.19, key::kEsc);
   bool complete_before_esc = false;
@@ -337,7 +337,7 @@ TEST(MeasurementRun, SilentLineGivesCommunicationError) {
   VirtualWorld::Options options;
   options.meter = std::nullopt;
   VirtualWorld world(options);
-  set_run(world, 1, false);
+  set_run(world, kModelKm481, false);
   MessageWatch watch(world);
   KM475232(world.ctx());
   ASSERT_EQ(watch.shown().size(), 1u);
@@ -350,7 +350,7 @@ TEST(MeasurementRun, SilentLineGivesCommunicationError) {
 // and the screen as they were.
 TEST(MeasurementRun, FileOpenErrorReturnsAtOnce) {
   VirtualWorld world;
-  set_run(world, 1, true);
+  set_run(world, kModelKm481, true);
   world.g().FNAME = "NO/SUCH/DIR";
   world.screen().write(3, 3, "MENU");
   const LineSettings before = world.pc().line_settings(0);
@@ -369,7 +369,7 @@ TEST(MeasurementRun, FileOpenErrorReturnsAtOnce) {
 // A report name that is a link to a full device: the header fails at once, nothing is sent.
 TEST(MeasurementRun, HeaderOnFullDeviceGivesDiskWriteError) {
   VirtualWorld world;
-  set_run(world, 1, true);
+  set_run(world, kModelKm481, true);
   world.g().FNAME = "FULL";
   std::filesystem::create_symlink("/dev/full", world.report_directory() + "/FULL");
   MessageWatch watch(world);
@@ -399,7 +399,7 @@ TEST_P(StorageFailure, ShowsDiskWriteErrorAndEnds) {
   VirtualWorld::Options options;
   options.storage = &storage;
   VirtualWorld world(options);
-  set_run(world, 1, true, 5, 1);
+  set_run(world, kModelKm481, true, 5, 1);
   if (c.change_date) {
     world.time().schedule(0.5, [&] { world.time().set_wall_clock({2026, 12, 23}, 10.0); });
   }

@@ -1,5 +1,6 @@
 #include "run/reply_parser.h"
 
+#include "core/globals.h"
 #include "core/texts.h"
 #include "text/text_ops.h"
 
@@ -36,8 +37,6 @@ constexpr UnitReading kUnitReadings[] = {
     {&ParsedReply::VAR, "VR", texts::kDataReadingError, false},
 };
 
-bool is_model1(int model) { return model == 1; }
-
 // The trimmed window that starts `back` bytes before the token at p.
 std::string cut(std::string_view rec, int p, int back, int width) {
   return text::trim(text::window(rec, p - back, width));
@@ -54,13 +53,13 @@ std::optional<std::string> cut_before(std::string_view rec, std::string_view tok
 }  // namespace
 
 bool reply_accepted(std::string_view rec, int model) {
-  return text::position(rec, is_model1(model) ? kModel1Complete : kFrequencyToken) != 0;
+  return text::position(rec, is_km481(model) ? kModel1Complete : kFrequencyToken) != 0;
 }
 
 ParsedReply parse_reply(std::string_view rec, int model) {
   ParsedReply reply;
   const int hz = text::position(rec, kFrequencyToken);
-  if (is_model1(model)) {
+  if (is_km481(model)) {
     reply.VOLT = cut_before(rec, kVoltToken, kLetterBack, kLetterWidth);
     reply.CURR = cut_before(rec, kCurrToken, kLetterBack, kLetterWidth);
   } else {
@@ -72,14 +71,14 @@ ParsedReply parse_reply(std::string_view rec, int model) {
     reply.CURR = cut(rec, hz, kLineCurrBack, kLineWidth);
   }
   for (const auto& reading : kUnitReadings) {
-    if (!reading.all_models && is_model1(model)) continue;
+    if (!reading.all_models && is_km481(model)) continue;
     reply.*reading.text = cut_before(rec, reading.token, kTokenBack, kTokenWidth);
     if (!(reply.*reading.text)) {
       reply.error = reading.missing;
       return reply;
     }
   }
-  if (is_model1(model)) return reply;
+  if (is_km481(model)) return reply;
   reply.FREQ = cut(rec, hz, kTokenBack, kTokenWidth);
   return reply;
 }

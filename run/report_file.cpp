@@ -1,5 +1,6 @@
 #include "run/report_file.h"
 
+#include "core/report_error.h"
 #include "core/texts.h"
 
 namespace km475 {
@@ -31,7 +32,7 @@ std::string without_trailing_blanks(const std::string& name) {
 
 std::string TSTRING(double seconds) { return format_time_of_day(seconds); }
 
-std::string TITLE4(int model) { return line(model == 1 ? kModel1Headings : kModelHeadings); }
+std::string TITLE4(int model) { return line(is_km481(model) ? kModel1Headings : kModelHeadings); }
 
 std::array<std::string, kHeaderPieces> header_block(int model, const CalendarDate& date) {
   return {std::string(kLineEnd), std::string(kTitle1), line(format_date(date)), rule(kDoubleRule),
@@ -41,7 +42,7 @@ std::array<std::string, kHeaderPieces> header_block(int model, const CalendarDat
 std::string record_line(int model, std::string_view time_text, const Readings& r,
                         std::string_view watthours) {
   std::string vdata(time_text);
-  if (model == 1) {
+  if (is_km481(model)) {
     vdata += blanks(5) + r.VOLT + blanks(7) + r.CURR + blanks(7) + r.FUNC1 + blanks(5) + r.PF +
              blanks(5) + std::string(watthours);
   } else {
@@ -62,14 +63,9 @@ ReportFile::ReportFile(ReportStorage& storage, MessageLines& messages, const Clo
       model_(g.MODEL),
       ndate_(clock.date()) {}
 
-void ReportFile::show_error(std::string_view text) {
-  g_.ERRSTR = std::string(text);
-  messages_.DPTIM(g_.ERRSTR);
-}
-
 bool ReportFile::create() {
   if (!storage_.create(without_trailing_blanks(g_.FNAME))) {
-    show_error(texts::kFileOpenError);
+    report_error(messages_, g_, texts::kFileOpenError);
     return false;
   }
   ndate_ = clock_.date();
@@ -79,7 +75,7 @@ bool ReportFile::create() {
 int ReportFile::WRTITLE() {
   for (const std::string& piece : header_block(model_, ndate_)) {
     if (!storage_.write(piece)) {
-      show_error(texts::kDiskWriteError);
+      report_error(messages_, g_, texts::kDiskWriteError);
       storage_.close();
       return 1;
     }
@@ -101,7 +97,7 @@ bool ReportFile::write_record(double reply_time, const Readings& readings,
     if (WRTITLE() == 1) return false;
   }
   if (!storage_.write(vdata)) {
-    show_error(texts::kDiskWriteError);
+    report_error(messages_, g_, texts::kDiskWriteError);
     return false;
   }
   return true;

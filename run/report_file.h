@@ -60,8 +60,6 @@ class ReportFile {
   int DATE_OUT() const { return date_out_; }
 
  private:
-  void show_error(std::string_view text);
-
   ReportStorage& storage_;
   MessageLines& messages_;
   const Clock& clock_;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/globals.h"
+
 namespace km475::run_screen {
 namespace {
 
@@ -35,7 +37,7 @@ constexpr ReadingPlace kReadingPlaces[] = {
     {&ParsedReply::FREQ, &Readings::FREQ, 20, 18},
 };
 
-int energy_row(int model) { return model == 1 ? kModel1EnergyRow : kModelEnergyRow; }
+int energy_row(int model) { return is_km481(model) ? kModel1EnergyRow : kModelEnergyRow; }
 
 }  // namespace
 

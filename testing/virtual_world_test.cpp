@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "console/keys.h"
+#include "core/meter_line.h"
 #include "text/text_ops.h"
 
 namespace km475::testing {
@@ -17,7 +18,7 @@ using text::position;
 
 // Sets port `port` up at `baud` 8N1 with its receive interrupt and sends "?S".
 void ask_status(VirtualWorld& world, int port, int baud) {
-  ASSERT_TRUE(world.serial().SETUPCOM(port, baud, "N", 8, 1));
+  ASSERT_TRUE(world.serial().SETUPCOM(port, baud, kMeterParity, kMeterDataBits, kMeterStopBits));
   world.serial().INSTALLBUF();
   world.serial().COMSENDSTR("?S\n");
 }
