@@ -216,6 +216,7 @@ TEST(KscrollTest, StepsByTheKeyAndKeepsIt) {
   const Step steps[] = {
       {kEnter, 3, 2, -1}, {kEsc, 3, 2, -1}, {kUp, 3, 1, 3}, {kUp, 3, 2, 1},   {kDown, 3, 3, 1},
       {kDown, 3, 1, 2},   {'a', 3, 3, 3},   {'a', 3, 1, 2}, {kPgDn, 2, 1, 2}, {kPgDn, 2, 2, 2},
+      {kNul, 3, 1, 2},    {kNul, 3, 3, 3},  // NUL is "any other key"
   };
   for (const Step& step : steps) {
     EditorTestWorld t;

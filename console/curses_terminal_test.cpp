@@ -223,6 +223,20 @@ TEST_F(CursesTerminalTest, TimedReadAnswersNoneOrTheWaitingKey) {
   EXPECT_EQ(terminal_->last_key(), '7');
 }
 
+// NUL (Ctrl-Space, Ctrl-@) is a key: it ends a timed wait as the key with code 0 and becomes the
+// last key, which a time-out never does.
+TEST_F(CursesTerminalTest, ReadsNulAsTheKeyWithCodeZero) {
+  start();
+  ASSERT_TRUE(terminal_);
+  pty_.type("x");
+  ASSERT_EQ(terminal_->poll_key(2.0), 'x');
+  pty_.type(std::string_view("\0", 1));
+  EXPECT_EQ(terminal_->poll_key(2.0), key::kNul);
+  EXPECT_EQ(terminal_->last_key(), key::kNul);
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  EXPECT_EQ(terminal_->last_key(), key::kNul);
+}
+
 // A stop request from another thread (as a signal handler makes it) ends a blocking read with
 // Esc, and every read after it answers Esc at once.
 TEST_F(CursesTerminalTest, StopRequestEndsABlockingReadWithEsc) {

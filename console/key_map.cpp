@@ -28,10 +28,10 @@ constexpr NamedKey kNamedKeys[] = {
 }  // namespace
 
 int map_terminal_key(int curses_key, const ExtendedKeyCodes& extended) {
-  if (curses_key == KEY_RESIZE || curses_key <= 0) return key::kNone;
+  if (curses_key == KEY_RESIZE || curses_key < 0) return key::kNone;
   if (curses_key == kLineFeed || curses_key == kCarriageReturn) return key::kEnter;
   if (curses_key == kAsciiDelete) return key::kBackspace;
-  if (curses_key <= kLastByte) return curses_key;
+  if (curses_key <= kLastByte) return curses_key;  // NUL included: code 0
   if (curses_key == extended.ctrl_end) return key::kCtrlEnd;
   if (curses_key == extended.ctrl_home) return key::kCtrlHome;
   for (const NamedKey& named : kNamedKeys) {

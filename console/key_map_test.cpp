@@ -36,10 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Printable keys and 8-bit bytes are their own codes.
         Case{' ', ' '}, Case{'0', '0'}, Case{'E', 'E'}, Case{'r', 'r'}, Case{'~', '~'},
         Case{128, 128}, Case{0xA4, 0xA4}, Case{255, 255},
+        // NUL (Ctrl-Space, Ctrl-@) is a key like any other, with code 0.
+        Case{0, key::kNul},
         // Keys the program does not use end a "press any key" wait like F1.
         Case{KEY_F(1), key::kF1}, Case{KEY_F(12), key::kF1}, Case{KEY_MAX + 8, key::kF1},
         // Not keys at all.
-        Case{KEY_RESIZE, key::kNone}, Case{0, key::kNone}, Case{ERR, key::kNone}));
+        Case{KEY_RESIZE, key::kNone}, Case{ERR, key::kNone}));
 
 // Without Ctrl-End and Ctrl-Home in the terminal, their absent codes match no key.
 TEST(KeyMapWithoutExtendedKeys, UnknownExtendedCodesMatchNothing) {

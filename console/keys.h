@@ -2,7 +2,8 @@
 // Key codes the program compares. Printable keys give their character code.
 namespace km475::key {
 
-inline constexpr int kNone = 0;  // a read that timed out
+inline constexpr int kNone = -1;  // a read that timed out; no key has this code
+inline constexpr int kNul = 0;    // Ctrl-Space, Ctrl-@
 inline constexpr int kHome = 1;
 inline constexpr int kPgDn = 3;
 inline constexpr int kRight = 4;

@@ -101,13 +101,17 @@ TEST_F(MessageLinesTest, MessageTimesOutAfterThreeSeconds) {
   EXPECT_DOUBLE_EQ(time_.monotonic(), 3.0);
 }
 
-// A key ends the message at once and is not seen by the next read.
-TEST_F(MessageLinesTest, KeyEndsMessageAndIsSwallowed) {
-  keys_.press_at(1.25, 'q');
+class MessageKeyTest : public MessageLinesTest, public ::testing::WithParamInterface<int> {};
+
+// Any key (NUL, code 0, included) ends the message at once and is not seen by the next read.
+TEST_P(MessageKeyTest, KeyEndsMessageAndIsSwallowed) {
+  keys_.press_at(1.25, GetParam());
   messages_.DPTIM(texts::kDiskWriteError);
   EXPECT_DOUBLE_EQ(time_.monotonic(), 1.25);
   EXPECT_EQ(keys_.poll_key(0.1), key::kNone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, MessageKeyTest, ::testing::Values('q', key::kNul, key::kF1));
 
 // The message sounds the bell once, hides the cursor while it stands, and leaves row 24 blank
 // with the cursor visible at row 24, column 0 even when the caller had hidden it.
@@ -171,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusResultCase{'~', '~'}, StatusResultCase{key::kUp, '\0'},
                       StatusResultCase{key::kRight, '\0'}, StatusResultCase{key::kF1, '\0'},
                       StatusResultCase{key::kEnter, '\0'}, StatusResultCase{key::kEsc, '\0'},
-                      StatusResultCase{127, '\0'}));
+                      StatusResultCase{127, '\0'}, StatusResultCase{key::kNul, '\0'}));
 
 }  // namespace
 }  // namespace km475
