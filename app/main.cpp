@@ -2,6 +2,9 @@
 // main() only wires the parts together: the command line, the host serial devices (or the
 // built-in simulated meter on a pseudo-terminal) behind the software PC, the interrupt-delivery
 // thread, the serial driver, the curses terminal, and then the program KM475.
+#include <unistd.h>
+
+#include <array>
 #include <clocale>
 #include <exception>
 #include <iostream>
@@ -21,6 +24,7 @@
 #include "core/context.h"
 #include "core/globals.h"
 #include "pc/interrupt_delivery.h"
+#include "pc/own_terminal.h"
 #include "pc/software_pc.h"
 #include "pc/trace.h"
 #include "pc/tty_line.h"
@@ -45,6 +49,14 @@ constexpr Port kPort2{1, "COM2"};
 
 // Runs km475 on the terminal with the given wiring; answers the exit status.
 int run_program(const ProgramOptions& options) {
+  // A serial device that is the terminal itself would take the user's keys as replies.
+  const std::array<int, 3> terminal_fds = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+  for (const std::string* device : {options.simulate ? nullptr : &options.com1, &options.com2}) {
+    if (device != nullptr && is_own_terminal(*device, terminal_fds)) {
+      std::cerr << kProgram << own_terminal_text(*device) << '\n';
+      return kStatusUsage;
+    }
+  }
   std::unique_ptr<Trace> trace;
   if (options.trace_file) {
     std::string problem;
