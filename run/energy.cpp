@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "readings/report_layout.h"
 #include "text/text_ops.h"
 
 namespace km475 {
@@ -16,7 +17,7 @@ constexpr int kWattBack = 6;
 constexpr int kWattWidth = 5;
 constexpr double kWattsPerKilowatt = 1000.0;
 
-constexpr int kWatthoursWidth = 11;
+constexpr int kWatthoursWidth = static_cast<int>(report_layout::kWatthoursWidth);
 constexpr int kDecimals = 3;
 constexpr std::int64_t kThousandths = 1000;
 // Largest magnitudes, in thousandths, that fit the 11 bytes: 9999999.999 and -999999.999.

@@ -2,25 +2,14 @@
 
 #include "core/report_error.h"
 #include "core/texts.h"
+#include "readings/report_layout.h"
 
 namespace km475 {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kTitle1 =
-    "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: ";
-constexpr std::string_view kTitle3 = " TIME         TEST VALUE";
-constexpr std::string_view kModel1Headings =
-    "HH:MM:SS     VOLTAGE      CURRENT      WATT         PF           WH";
-constexpr std::string_view kModelHeadings =
-    "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH";
-constexpr std::size_t kRuleWidth = 80;
-constexpr char kDoubleRule = '=';
-constexpr char kSingleRule = '-';
-constexpr std::string_view kModelFieldGap = " ";
-
+using report_layout::kLineEnd;
 std::string line(std::string_view text) { return std::string(text) + std::string(kLineEnd); }
-std::string rule(char c) { return line(std::string(kRuleWidth, c)); }
+std::string rule(char c) { return line(std::string(report_layout::kRuleWidth, c)); }
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
 std::string without_trailing_blanks(const std::string& name) {
@@ -32,24 +21,29 @@ std::string without_trailing_blanks(const std::string& name) {
 
 std::string TSTRING(double seconds) { return format_time_of_day(seconds); }
 
-std::string TITLE4(int model) { return line(is_km481(model) ? kModel1Headings : kModelHeadings); }
+std::string TITLE4(int model) {
+  return line(is_km481(model) ? report_layout::kModel1Headings : report_layout::kModelHeadings);
+}
 
 std::array<std::string, kHeaderPieces> header_block(int model, const CalendarDate& date) {
-  return {std::string(kLineEnd), std::string(kTitle1), line(format_date(date)), rule(kDoubleRule),
-          line(kTitle3),         rule(kSingleRule),    TITLE4(model),           rule(kSingleRule)};
+  using namespace report_layout;
+  return {std::string(kLineEnd), std::string(kTitle), line(format_date(date)), rule(kDoubleRule),
+          line(kTestValueLine),  rule(kSingleRule),   TITLE4(model),           rule(kSingleRule)};
 }
 
 std::string record_line(int model, std::string_view time_text, const Readings& r,
                         std::string_view watthours) {
+  const auto& gaps = report_layout::kModel1Gaps;
   std::string vdata(time_text);
   if (is_km481(model)) {
-    vdata += blanks(5) + r.VOLT + blanks(7) + r.CURR + blanks(7) + r.FUNC1 + blanks(5) + r.PF +
-             blanks(5) + std::string(watthours);
+    vdata += blanks(gaps[0]) + r.VOLT + blanks(gaps[1]) + r.CURR + blanks(gaps[2]) + r.FUNC1 +
+             blanks(gaps[3]) + r.PF + blanks(gaps[4]) + std::string(watthours);
   } else {
+    const std::string gap = blanks(report_layout::kModelGap);
     for (const std::string* field : {&r.VOLT, &r.CURR, &r.FUNC1, &r.PF, &r.VA, &r.VAR, &r.FREQ}) {
-      vdata += std::string(kModelFieldGap) + *field;
+      vdata += gap + *field;
     }
-    vdata += std::string(kModelFieldGap) + std::string(watthours);
+    vdata += gap + std::string(watthours);
   }
   return line(vdata);
 }

@@ -1,0 +1,38 @@
+#include "readings/csv_cells.h"
+
+namespace km475 {
+
+void append_csv_cell(std::string& out, std::string_view cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (const char c : cell) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string csv_row(std::span<const std::string> cells) {
+  std::string row;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i != 0) row += ',';
+    append_csv_cell(row, cells[i]);
+  }
+  row += kCsvRowEnd;
+  return row;
+}
+
+std::string overload_cell(std::span<const Column> columns, std::span<const ReadingValue> values) {
+  std::string cell;
+  for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
+    if (!values[i].overload) continue;
+    if (!cell.empty()) cell += ' ';
+    cell += column_name(columns[i]);
+  }
+  return cell;
+}
+
+}  // namespace km475
