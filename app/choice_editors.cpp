@@ -1,17 +1,14 @@
 #include "app/choice_editors.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "console/keys.h"
+#include "core/screen_layout.h"
+#include "text/text_ops.h"
 
 namespace km475 {
 namespace {
-
-constexpr int kLeftLabelCol = 19;
-constexpr int kRightLabelCol = 56;
-constexpr std::size_t kBaudWidth = 4;
 
 template <typename Table>
 auto at(const Table& table, int index) {
@@ -19,13 +16,11 @@ auto at(const Table& table, int index) {
 }
 
 std::string baud_label(int index) {
-  const std::string digits = std::to_string(at(BD, index));
-  return std::string(kBaudWidth - std::min(kBaudWidth, digits.size()), ' ') + digits;
+  return text::right_aligned(at(BD, index), layout::kBaudRateWidth);
 }
 
 struct ChoiceTable {
-  int row;
-  int col;
+  layout::Place place;
   int count;
   bool model_index;  // steps MODELP rather than MM
   int (*current)(const Globals&);
@@ -35,25 +30,25 @@ struct ChoiceTable {
 
 // In the order of Choice.
 const std::array<ChoiceTable, 6> kChoices = {{
-    {9, kLeftLabelCol, static_cast<int>(SAVES.size()), false,
+    {layout::kFileSave, static_cast<int>(SAVES.size()), false,
      [](const Globals& g) { return g.SAVEF; }, [](Globals& g, int i) { g.SAVEF = i; },
      [](const Globals&, int i) { return std::string(at(SAVES, i)); }},
-    {7, kRightLabelCol, kOfferedModels, true, [](const Globals& g) { return g.MODEL; },
+    {layout::kModel, kOfferedModels, true, [](const Globals& g) { return g.MODEL; },
      [](Globals& g, int i) { g.MODEL = i; },
      [](const Globals&, int i) { return std::string(at(KM, i)); }},
-    {9, kRightLabelCol, static_cast<int>(BD.size()), false, [](const Globals& g) { return g.MBD; },
+    {layout::kBaudRate, static_cast<int>(BD.size()), false, [](const Globals& g) { return g.MBD; },
      [](Globals& g, int i) {
        g.MBD = i;
        g.BAUD = at(BD, i);
      },
      [](const Globals&, int i) { return baud_label(i); }},
-    {10, kRightLabelCol, static_cast<int>(VRSEL[0].size()), false,
+    {layout::kVoltRange, static_cast<int>(VRSEL[0].size()), false,
      [](const Globals& g) { return g.VR; }, [](Globals& g, int i) { g.VR = i; },
      [](const Globals& g, int i) { return std::string(at(at(VRSEL, g.MODEL), i)); }},
-    {11, kRightLabelCol, static_cast<int>(ARSEL[0].size()), false,
+    {layout::kCurrRange, static_cast<int>(ARSEL[0].size()), false,
      [](const Globals& g) { return g.AR; }, [](Globals& g, int i) { g.AR = i; },
      [](const Globals& g, int i) { return std::string(at(at(ARSEL, g.MODEL), i)); }},
-    {12, kRightLabelCol, static_cast<int>(FUNCSEL.size()), false,
+    {layout::kFunction, static_cast<int>(FUNCSEL.size()), false,
      [](const Globals& g) { return g.SF; }, [](Globals& g, int i) { g.SF = i; },
      [](const Globals&, int i) { return std::string(at(FUNCSEL, i)); }},
 }};
@@ -85,7 +80,7 @@ void run_choice_editor(Context& ctx, EditorState& state, Choice choice) {
   ctx.screen.set_cursor_visible(false);
   index = table.current(ctx.g);
   do {
-    ctx.screen.write(table.row, table.col, table.label(ctx.g, index), Colour::kHighlight);
+    layout::write_at(ctx.screen, table.place, table.label(ctx.g, index), Colour::kHighlight);
     table.select(ctx.g, index);
     KSCROLL(ctx.keyboard, state, table.count, index);
   } while (index > 0);

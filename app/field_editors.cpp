@@ -6,23 +6,19 @@
 #include "console/keys.h"
 #include "console/message_lines.h"
 #include "core/report_error.h"
+#include "core/screen_layout.h"
 #include "core/texts.h"
 #include "text/text_ops.h"
 
 namespace km475 {
 namespace {
 
-constexpr int kFileNameRow = 10;
-constexpr int kIntervalRow = 11;
-constexpr int kRecordCountRow = 12;
-constexpr int kLeftValueCol = 19;
-constexpr int kPortRow = 8;
-constexpr int kPortCol = 56;
-
 constexpr std::size_t kFileNameWidth = 12;
 constexpr std::string_view kIntervalPicture = "99/99/99";
 constexpr std::string_view kRecordCountPicture = "99999";
 constexpr std::string_view kPortPicture = "9";
+static_assert(kRecordCountPicture.size() == layout::kRecordCountWidth);
+static_assert(kPortPicture.size() == layout::kPortWidth);
 
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
@@ -41,11 +37,6 @@ std::string blanks(std::size_t count) { return std::string(count, ' '); }
 
 std::string without_trailing_blanks(const std::string& text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-std::string right_aligned(int value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  return digits.size() >= width ? digits : blanks(width - digits.size()) + digits;
 }
 
 // H * 3600 + M * 60 + S of an "HH/MM/SS" text, each pair read as a decimal number.
@@ -96,8 +87,8 @@ void edit_file_name(Context& ctx, EditField& field, EditorState& state) {
   if (state.NFNAME.size() < kFileNameWidth)
     state.NFNAME.append(kFileNameWidth - state.NFNAME.size(), ' ');
   while (true) {
-    field.edit_text(kFileNameRow, kLeftValueCol, state.NFNAME);
-    ctx.screen.write(kFileNameRow, kLeftValueCol, blanks(kFileNameWidth));
+    field.edit_text(layout::kFileName.row, layout::kFileName.col, state.NFNAME);
+    layout::write_at(ctx.screen, layout::kFileName, blanks(kFileNameWidth));
     state.KD = ctx.keyboard.last_key();
     const bool stopped = ctx.keyboard.stop_requested();
     if (!stopped && !ends_check(state.KD)) continue;
@@ -107,7 +98,7 @@ void edit_file_name(Context& ctx, EditField& field, EditorState& state) {
       continue;
     }
     ctx.g.FNAME = text::trim(state.NFNAME);
-    ctx.screen.write(kFileNameRow, kLeftValueCol, ctx.g.FNAME);
+    layout::write_at(ctx.screen, layout::kFileName, ctx.g.FNAME);
     return;
   }
 }
@@ -115,9 +106,10 @@ void edit_file_name(Context& ctx, EditField& field, EditorState& state) {
 void edit_interval(Context& ctx, EditField& field, EditorState& state) {
   const std::string at_start = ctx.g.ITVAL_STR;
   while (true) {
-    field.edit_text(kIntervalRow, kLeftValueCol, ctx.g.ITVAL_STR, kIntervalPicture);
-    ctx.screen.write(kIntervalRow, kLeftValueCol, blanks(kIntervalPicture.size()));
-    ctx.screen.write(kIntervalRow, kLeftValueCol, without_trailing_blanks(ctx.g.ITVAL_STR));
+    field.edit_text(layout::kInterval.row, layout::kInterval.col, ctx.g.ITVAL_STR,
+                    kIntervalPicture);
+    layout::write_at(ctx.screen, layout::kInterval, blanks(kIntervalPicture.size()));
+    layout::write_at(ctx.screen, layout::kInterval, without_trailing_blanks(ctx.g.ITVAL_STR));
     state.KD = ctx.keyboard.last_key();
     const bool stopped = ctx.keyboard.stop_requested();
     if (!stopped && !ends_check(state.KD)) continue;
@@ -138,9 +130,10 @@ void edit_interval(Context& ctx, EditField& field, EditorState& state) {
 void edit_record_count(Context& ctx, EditField& field, EditorState& state) {
   const int at_start = ctx.g.TCNT_VAL;
   while (true) {
-    field.edit_number(kRecordCountRow, kLeftValueCol, ctx.g.TCNT_VAL, kRecordCountPicture);
-    ctx.screen.write(kRecordCountRow, kLeftValueCol,
-                     right_aligned(ctx.g.TCNT_VAL, kRecordCountPicture.size()));
+    field.edit_number(layout::kRecordCount.row, layout::kRecordCount.col, ctx.g.TCNT_VAL,
+                      kRecordCountPicture);
+    layout::write_at(ctx.screen, layout::kRecordCount,
+                     text::right_aligned(ctx.g.TCNT_VAL, layout::kRecordCountWidth));
     state.KD = ctx.keyboard.last_key();
     const bool stopped = ctx.keyboard.stop_requested();
     if (!stopped && !ends_check(state.KD)) continue;
@@ -161,8 +154,9 @@ void edit_port(Context& ctx, EditField& field, EditorState& state) {
   state.COMP = ctx.g.COM;
   state.MM = 1;
   while (true) {
-    field.edit_number(kPortRow, kPortCol, state.COMP, kPortPicture);
-    ctx.screen.write(kPortRow, kPortCol, std::to_string(state.COMP));
+    field.edit_number(layout::kPort.row, layout::kPort.col, state.COMP, kPortPicture);
+    layout::write_at(ctx.screen, layout::kPort,
+                     text::right_aligned(state.COMP, layout::kPortWidth));
     KCONTROL(ctx.keyboard, state, 1, state.MM);
     const bool stopped = ctx.keyboard.stop_requested();
     if (!stopped && state.MM > 0) continue;

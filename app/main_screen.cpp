@@ -1,10 +1,11 @@
 #include "app/main_screen.h"
 
-#include <array>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "core/screen_layout.h"
+#include "text/text_ops.h"
 
 namespace km475 {
 
@@ -30,10 +31,6 @@ constexpr int kTimeLabelCol = 33;
 constexpr int kLeftValueHeadCol = 19;
 constexpr int kRightItemHeadCol = 41;
 constexpr int kRightValueHeadCol = 60;
-
-constexpr int kDateRow = 5;
-constexpr int kDateCol = 7;
-constexpr int kTimeCol = 40;
 
 struct Label {
   int col;
@@ -65,7 +62,7 @@ void draw_report_frame(Screen& screen, int model) {
   screen.write(2, 0, frame_row({{0, kMaker}}));
   screen.write(3, 0, frame_row({{0, kTitle}}));
   screen.write(4, 0, rule(kDoubleRule));
-  screen.write(5, 0, frame_row({{0, kDateLabel}, {kTimeLabelCol, kTimeLabel}}));
+  screen.write(layout::kDateTimeRow, 0, frame_row({{0, kDateLabel}, {kTimeLabelCol, kTimeLabel}}));
   screen.write(6, 0, rule(kSingleRule));
   screen.write(14, 0, rule(kDoubleRule));
   screen.write(15, 0,
@@ -74,66 +71,32 @@ void draw_report_frame(Screen& screen, int model) {
                           {kRightItemHeadCol, kTestItem},
                           {kRightValueHeadCol, kTestValue}}));
   screen.write(16, 0, rule(kSingleRule));
-  screen.write(17, 0, reading_row("VOLTAGE", "CURRENT"));
-  screen.write(18, 0, reading_row("WATT", "PF"));
-  if (is_km481(model)) {
-    screen.write(19, 0, reading_row("WH"));
-  } else {
-    screen.write(19, 0, reading_row("VA", "VAR"));
-    screen.write(20, 0, reading_row("FREQUENCY"));
-    screen.write(21, 0, reading_row("WH"));
+  screen.write(layout::kVolt.row, 0, reading_row("VOLTAGE", "CURRENT"));
+  screen.write(layout::kWatt.row, 0, reading_row("WATT", "PF"));
+  if (!is_km481(model)) {
+    screen.write(layout::kVa.row, 0, reading_row("VA", "VAR"));
+    screen.write(layout::kFrequency.row, 0, reading_row("FREQUENCY"));
   }
+  screen.write(layout::energy_row(model), 0, reading_row("WH"));
 }
 
-struct MenuItem {
-  int row;
-  int col;
-  std::string_view prompt;
-};
-
-// In the order of adding, which gives the item numbers.
-constexpr std::array<MenuItem, 12> kMenuItems = {{
-    {7, 0, " RUN            "},
-    {8, 0, " EXIT           "},
-    {9, 0, " FILE SAVE     :"},
-    {10, 0, " FILE NAME     :"},
-    {11, 0, " TIME INTERVAL :"},
-    {12, 0, " TOTLE RECORD  :"},
-    {7, 40, " MODEL      :"},
-    {8, 40, " COM        :"},
-    {9, 40, " BAUD RATE  :"},
-    {10, 40, " VOLT RANGE :"},
-    {11, 40, " CURR RANGE :"},
-    {12, 40, " FUNCTION   :"},
-}};
-
-constexpr int kLeftValueCol = 19;
-constexpr int kRightValueCol = 56;
 constexpr std::string_view kIntervalUnits = " (HH/MM/SS)";
 
-// printf-style formatting of one number.
-std::string formatted(const char* format, int value) {
-  std::array<char, 16> buffer{};
-  std::snprintf(buffer.data(), buffer.size(), format, value);
-  return buffer.data();
-}
+static_assert(layout::kMenuPrompts.size() == item::kFunction, "one prompt for every menu item");
 
 void write_values(Screen& screen, const Globals& g) {
-  screen.write(9, kLeftValueCol, save_label(g));
-  screen.write(10, kLeftValueCol, g.FNAME);
-  screen.write(11, kLeftValueCol, g.ITVAL_STR + std::string(kIntervalUnits));
-  screen.write(12, kLeftValueCol, formatted("%5d", g.TCNT_VAL));
-  screen.write(7, kRightValueCol, model_label(g));
-  screen.write(8, kRightValueCol, formatted("%1d", g.COM));
-  screen.write(9, kRightValueCol, formatted("%4d", g.BAUD));
-  screen.write(10, kRightValueCol, volt_range_label(g));
-  screen.write(11, kRightValueCol, curr_range_label(g));
-  if (!is_km481(g.MODEL)) screen.write(12, kRightValueCol, function_label(g));
-}
-
-void write_date_time(Screen& screen, const Clock& clock) {
-  screen.write(kDateRow, kDateCol, format_date(clock.date()));
-  screen.write(kDateRow, kTimeCol, format_time_of_day(clock.time_of_day()));
+  using layout::write_at;
+  write_at(screen, layout::kFileSave, save_label(g));
+  write_at(screen, layout::kFileName, g.FNAME);
+  write_at(screen, layout::kInterval, g.ITVAL_STR + std::string(kIntervalUnits));
+  write_at(screen, layout::kRecordCount,
+           text::right_aligned(g.TCNT_VAL, layout::kRecordCountWidth));
+  write_at(screen, layout::kModel, model_label(g));
+  write_at(screen, layout::kPort, text::right_aligned(g.COM, layout::kPortWidth));
+  write_at(screen, layout::kBaudRate, text::right_aligned(g.BAUD, layout::kBaudRateWidth));
+  write_at(screen, layout::kVoltRange, volt_range_label(g));
+  write_at(screen, layout::kCurrRange, curr_range_label(g));
+  if (!is_km481(g.MODEL)) write_at(screen, layout::kFunction, function_label(g));
 }
 
 }  // namespace
@@ -145,11 +108,11 @@ void draw_main_screen(Screen& screen, const Clock& clock, const Globals& g, Menu
   draw_report_frame(screen, g.MODEL);
   const int count = menu_item_count(g.MODEL);
   for (int number = 1; number <= count; ++number) {
-    const MenuItem& entry = kMenuItems[static_cast<std::size_t>(number - 1)];
-    menu.add_item(entry.row, entry.col, std::string(entry.prompt));
+    const layout::MenuPrompt& prompt = layout::kMenuPrompts[static_cast<std::size_t>(number - 1)];
+    menu.add_item(prompt.place.row, prompt.place.col, std::string(prompt.text));
   }
   write_values(screen, g);
-  write_date_time(screen, clock);
+  layout::show_date_time(screen, clock);
 }
 
 }  // namespace km475

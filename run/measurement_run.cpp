@@ -3,6 +3,7 @@
 #include "console/keys.h"
 #include "core/meter_line.h"
 #include "core/report_error.h"
+#include "core/screen_layout.h"
 #include "core/texts.h"
 #include "run/accounting.h"
 #include "run/command_builder.h"
@@ -46,7 +47,7 @@ PassEnd run_pass(Context& ctx, Readings& readings, Accounting& accounting) {
     ctx.serial.COMSENDSTR(command);
     ctx.serial.FLUSHBUF();
     for (int poll = 0; poll < kPollsPerSend; ++poll) {
-      run_screen::show_clock(ctx.screen, ctx.clock);
+      layout::show_date_time(ctx.screen, ctx.clock);
       if (ctx.keyboard.poll_key(kPollSeconds) == key::kEsc) return PassEnd::kStop;
       ctx.g.REC = ctx.serial.COMRECSTR(false);
       run_screen::show_testing(ctx.screen);

@@ -1,16 +1,14 @@
 #pragma once
-// Where the measurement run writes into the main screen's report frame: the date and clock, the
-// run status, the reading texts, the watt-hours and the record count.
+// What the measurement run writes into the main screen's report frame, at the places
+// core/screen_layout.h gives: the run status, the reading texts, the watt-hours and the record
+// count. The date and time go through layout::show_date_time.
 #include <string_view>
 
-#include "clock/clock.h"
 #include "console/screen.h"
 #include "run/reply_parser.h"
 
 namespace km475::run_screen {
 
-// The date at row 5, column 7 and the time of day at row 5, column 40.
-void show_clock(Screen& screen, const Clock& clock);
 // "testing...      " while a reply is awaited, "          ok...." once one is accepted.
 void show_testing(Screen& screen);
 void show_ok(Screen& screen);

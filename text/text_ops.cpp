@@ -49,4 +49,10 @@ double read_number(std::string_view text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+std::string right_aligned(long value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  if (digits.size() >= width) return digits;
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
 }  // namespace km475::text

@@ -10,6 +10,9 @@
 //   read_number(text)       skips leading blanks, then reads an optional sign, digits and one
 //                           decimal point; stops at the first byte that cannot continue the
 //                           number; a text without a number gives 0.
+//   right_aligned(v, width) the decimal digits of v (a "-" first when negative) with blanks in
+//                           front up to width; never cut, so a wider number shows whole.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,5 +22,6 @@ int position(std::string_view text, std::string_view token);
 std::string window(std::string_view text, int start, int length);
 std::string trim(std::string_view text);
 double read_number(std::string_view text);
+std::string right_aligned(long value, std::size_t width);
 
 }  // namespace km475::text

@@ -68,5 +68,16 @@ TEST(TextReadNumber, ReadsLeadingNumber) {
   EXPECT_DOUBLE_EQ(read_number("- 5"), 0.0);
 }
 
+// right_aligned() pads with blanks in front up to the width and never cuts a number.
+TEST(TextRightAligned, PadsInFrontAndNeverCuts) {
+  EXPECT_EQ(right_aligned(7, 5), "    7");
+  EXPECT_EQ(right_aligned(30000, 5), "30000");
+  EXPECT_EQ(right_aligned(123456, 5), "123456");
+  EXPECT_EQ(right_aligned(-3, 5), "   -3");
+  EXPECT_EQ(right_aligned(2400, 4), "2400");
+  EXPECT_EQ(right_aligned(0, 1), "0");
+  EXPECT_EQ(right_aligned(12, 0), "12");
+}
+
 }  // namespace
 }  // namespace km475::text
