@@ -47,10 +47,14 @@ bool FileReportStorage::write(std::string_view text) {
   }
   int synced;
   do {
-    synced = ::fdatasync(fd_);
+    synced = sync_ ? sync_(fd_) : ::fdatasync(fd_);
   } while (synced != 0 && errno == EINTR);
   // EINVAL: a special file (a pipe, /dev/null) that has nothing to put on disk.
-  return synced == 0 || errno == EINVAL;
+  if (synced != 0 && errno != EINVAL) {
+    take_back(start);
+    return false;
+  }
+  return true;
 }
 
 void FileReportStorage::take_back(off_t start) {

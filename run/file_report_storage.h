@@ -7,12 +7,15 @@
 // an error, and a short write that cannot be completed counts as one) and then fdatasync()s it
 // (a special file that cannot be synced, such as a pipe, counts as synced),
 // so success means the text is on disk. A text that goes in only in part (the disk filled up
-// during it) is taken out again, so the file ends with the last whole text written. close()
-// closes the file; the destructor does the same.
+// during it) or that cannot be synced (an I/O error) is taken out again, so the file ends with
+// the last whole text written and agrees with what the run counted. close() closes the file;
+// the destructor does the same.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/report_storage.h"
 
@@ -20,7 +23,11 @@ namespace km475 {
 
 class FileReportStorage final : public ReportStorage {
  public:
-  FileReportStorage() = default;
+  // Puts the data written to a descriptor on disk; 0 or -1 with errno, as fdatasync.
+  using SyncFunction = std::function<int(int fd)>;
+
+  // sync puts the texts on disk; empty, as everywhere but in tests of a failing disk: fdatasync.
+  explicit FileReportStorage(SyncFunction sync = {}) : sync_(std::move(sync)) {}
   ~FileReportStorage() override;
   FileReportStorage(const FileReportStorage&) = delete;
   FileReportStorage& operator=(const FileReportStorage&) = delete;
@@ -35,6 +42,7 @@ class FileReportStorage final : public ReportStorage {
   // Cuts the file back to start, the offset before the text that failed.
   void take_back(off_t start);
 
+  SyncFunction sync_;
   int fd_ = -1;
 };
 

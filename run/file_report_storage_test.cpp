@@ -1,5 +1,5 @@
 // The report storage on real files: creation cuts an existing file, writes append whole texts,
-// a file that cannot be created or written answers false.
+// a file that cannot be created, written or synced answers false and keeps only whole texts.
 #include "run/file_report_storage.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,7 +35,14 @@ class FileReportStorageTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  FileReportStorage storage_;
+  bool disk_fails_ = false;  // every sync fails with EIO, as on a failing disk
+  int syncs_ = 0;
+  FileReportStorage storage_{[this](int fd) {
+    ++syncs_;
+    if (!disk_fails_) return ::fdatasync(fd);
+    errno = EIO;
+    return -1;
+  }};
 };
 
 // Writes append in order, each whole, and the bytes are in the file at once.
@@ -125,6 +133,24 @@ TEST_F(FileReportStorageTest, TextCutShortByAFullDiskIsTakenBack) {
   EXPECT_TRUE(storage_.write(record));
   storage_.close();
   EXPECT_EQ(read(path), header + record + record);
+}
+
+// A text whose sync fails (an I/O error from the disk) is taken out again although all of it was
+// written: the file keeps only what the run counted, and the next text goes right after that.
+TEST_F(FileReportStorageTest, TextThatCannotBeSyncedIsTakenBack) {
+  const fs::path path = dir_ / "REPORT";
+  const std::string header(30, 'h');
+  const std::string record = "12:00:00 record\r\n";
+  ASSERT_TRUE(storage_.create(path.string()));
+  ASSERT_TRUE(storage_.write(header));
+  disk_fails_ = true;
+  EXPECT_FALSE(storage_.write(record));
+  EXPECT_EQ(read(path), header);
+  disk_fails_ = false;
+  EXPECT_TRUE(storage_.write(record));
+  storage_.close();
+  EXPECT_EQ(syncs_, 3);
+  EXPECT_EQ(read(path), header + record);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "run/measurement_run.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <vector>
 
@@ -428,6 +431,37 @@ INSTANTIATE_TEST_SUITE_P(Rows, StorageFailure,
                                            StorageFailureCase{"ThirdRecord", 11, false},
                                            StorageFailureCase{"NewDateHeader", 10 + 2, true}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A record whose sync fails (an I/O error): the disk write error, the shutdown with LOC, and a
+// report holding exactly the records the screen counted.
+TEST(MeasurementRun, RecordThatCannotBeSyncedIsNotInTheReport) {
+  int syncs = 0;
+  VirtualWorld::Options options;
+  options.report_sync = [&](int fd) {
+    if (++syncs < static_cast<int>(kHeaderPieces) + 3) return ::fdatasync(fd);
+    errno = EIO;
+    return -1;
+  };
+  VirtualWorld world(options);
+  set_run(world, 1, true, 5, 1);
+  std::string count_shown;
+  std::function<void()> sample = [&] {
+    const std::string count = world.screen().text_at(19, 41, 20);
+    if (count.starts_with("RECORD COUNT")) count_shown = count;
+    world.time().schedule(world.time().monotonic() + 0.01, sample);
+  };
+  sample();
+  MessageWatch watch(world);
+  KM475232(world.ctx());
+  ASSERT_EQ(watch.shown().size(), 1u);
+  EXPECT_EQ(world.g().ERRSTR, texts::kDiskWriteError);
+  EXPECT_EQ(world.lines_heard().back(), "LOC;");
+  EXPECT_EQ(count_shown, "RECORD COUNT :     2");
+  const std::string report = world.report_text("NONAME");
+  const auto records = record_lines(report);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1]);
+}
 
 }  // namespace
 }  // namespace km475

@@ -14,7 +14,8 @@ namespace km475::testing {
 // Real report files, created inside the world's own directory instead of the current one.
 class VirtualWorld::DirectoryStorage final : public ReportStorage {
  public:
-  explicit DirectoryStorage(std::string directory) : directory_(std::move(directory)) {}
+  DirectoryStorage(std::string directory, FileReportStorage::SyncFunction sync)
+      : directory_(std::move(directory)), files_(std::move(sync)) {}
   bool create(const std::string& name) override { return files_.create(directory_ + "/" + name); }
   bool write(std::string_view text) override { return files_.write(text); }
   void close() override { files_.close(); }
@@ -57,7 +58,8 @@ VirtualWorld::VirtualWorld(Options options)
       messages_(screen_, keys_),
       report_directory_(options_.storage ? std::string() : make_temporary_directory()),
       own_storage_(options_.storage ? nullptr
-                                    : std::make_unique<DirectoryStorage>(report_directory_)),
+                                    : std::make_unique<DirectoryStorage>(report_directory_,
+                                                                         options_.report_sync)),
       storage_(options_.storage ? options_.storage : own_storage_.get()),
       ctx_{screen_, keys_, time_, serial_, messages_, *storage_, g_} {
   if (options_.meter_port != 1 && options_.meter_port != 2) {

@@ -24,6 +24,7 @@
 #include "core/globals.h"
 #include "core/report_storage.h"
 #include "pc/software_pc.h"
+#include "run/file_report_storage.h"
 #include "serial/serial_driver.h"
 #include "sim/simulated_meter.h"
 #include "testing/scripted_keyboard.h"
@@ -46,6 +47,8 @@ class VirtualWorld {
     sim::MeterFaults faults{};
     // Where reports go; nullptr: real files in a fresh temporary directory of the world's.
     ReportStorage* storage = nullptr;
+    // How those real files are put on disk (0, or -1 with errno); empty: fdatasync.
+    FileReportStorage::SyncFunction report_sync{};
   };
 
   VirtualWorld();
