@@ -1,0 +1,353 @@
+#include "readings/report_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "readings/report_layout.h"
+
+namespace km475 {
+namespace {
+
+namespace layout = report_layout;
+
+constexpr std::array<Column, 5> kModel1Columns = {Column::kVolt, Column::kCurr, Column::kWatt,
+                                                  Column::kPf, Column::kEnergy};
+constexpr std::size_t kSecondsPerDay = 86400;
+constexpr std::size_t kSmallestBlock = 4096;  // many times the longest line of a report
+constexpr int kCenturyPivot = 80;             // two-digit years below are 20YY, from here on 19YY
+
+// A reading piece of a record line: the blanks before it and the letters it ends in.
+struct Piece {
+  Column column;
+  std::size_t gap;
+  std::string_view unit;  // empty: the piece ends at the first blank
+};
+
+constexpr std::array<Piece, 4> kModel1Pieces = {{{Column::kVolt, layout::kModel1Gaps[0], "V"},
+                                                 {Column::kCurr, layout::kModel1Gaps[1], "A"},
+                                                 {Column::kWatt, layout::kModel1Gaps[2], "WT"},
+                                                 {Column::kPf, layout::kModel1Gaps[3], "PF"}}};
+constexpr std::array<Piece, 7> kModelPieces = {{{Column::kVolt, layout::kModelGap, ""},
+                                                {Column::kCurr, layout::kModelGap, ""},
+                                                {Column::kWatt, layout::kModelGap, "WT"},
+                                                {Column::kPf, layout::kModelGap, "PF"},
+                                                {Column::kVa, layout::kModelGap, "VA"},
+                                                {Column::kVar, layout::kModelGap, "VR"},
+                                                {Column::kFreq, layout::kModelGap, "Hz"}}};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int two_digits(std::string_view text, std::size_t at) {
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+bool two_digits_at(std::string_view text, std::size_t at) {
+  return is_digit(text[at]) && is_digit(text[at + 1]);
+}
+
+bool is_rule(std::string_view line, char c) {
+  return line.size() == layout::kRuleWidth && line.find_first_not_of(c) == std::string_view::npos;
+}
+
+bool valid_date(const ReportDate& d) {
+  static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.month < 1 || d.month > 12 || d.day < 1) return false;
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  if (d.month == 2 && !leap) return d.day <= 28;
+  return d.day <= kDays[static_cast<std::size_t>(d.month - 1)];
+}
+
+// The title line with its date MM/DD/YY.
+std::optional<ReportDate> title_date(std::string_view line) {
+  if (line.size() != layout::kTitle.size() + layout::kDateWidth) return std::nullopt;
+  if (!line.starts_with(layout::kTitle)) return std::nullopt;
+  const std::string_view date = line.substr(layout::kTitle.size());
+  if (!two_digits_at(date, 0) || date[2] != '/' || !two_digits_at(date, 3) || date[5] != '/' ||
+      !two_digits_at(date, 6)) {
+    return std::nullopt;
+  }
+  const int yy = two_digits(date, 6);
+  const ReportDate d{yy < kCenturyPivot ? 2000 + yy : 1900 + yy, two_digits(date, 0),
+                     two_digits(date, 3)};
+  if (!valid_date(d)) return std::nullopt;
+  return d;
+}
+
+std::optional<ReportFamily> headings_family(std::string_view line) {
+  if (line == layout::kModel1Headings) return ReportFamily::kModel1;
+  if (line == layout::kModelHeadings) return ReportFamily::kModels2And3;
+  return std::nullopt;
+}
+
+// HH:MM:SS as seconds of the day.
+std::optional<int> time_of_day(std::string_view text) {
+  if (!two_digits_at(text, 0) || text[2] != ':' || !two_digits_at(text, 3) || text[5] != ':' ||
+      !two_digits_at(text, 6)) {
+    return std::nullopt;
+  }
+  const int h = two_digits(text, 0);
+  const int m = two_digits(text, 3);
+  const int s = two_digits(text, 6);
+  if (h > 23 || m > 59 || s > 59) return std::nullopt;
+  return (h * 60 + m) * 60 + s;
+}
+
+// The watt-hour text: blanks, then a number with three decimals or all asterisks.
+bool valid_watthours(std::string_view text) {
+  std::size_t i = text.find_first_not_of(' ');
+  if (i == std::string_view::npos) return false;
+  if (text.substr(i).find_first_not_of('*') == std::string_view::npos) return i == 0;
+  if (text[i] == '-') ++i;
+  const std::size_t whole = i;
+  while (i < text.size() && is_digit(text[i])) ++i;
+  if (i == whole || i + 4 != text.size() || text[i] != '.') return false;
+  return is_digit(text[i + 1]) && is_digit(text[i + 2]) && is_digit(text[i + 3]);
+}
+
+// The reading pieces between the time and the watt-hours, as the writer joined them. Trimmed
+// texts never start with a blank, so a blank where a piece would start means an empty piece.
+template <std::size_t N>
+bool split_pieces(std::string_view middle, const std::array<Piece, N>& pieces, std::size_t last_gap,
+                  ReportRecord& record) {
+  std::size_t at = 0;
+  for (const Piece& piece : pieces) {
+    if (middle.size() - at < piece.gap ||
+        middle.substr(at, piece.gap).find_first_not_of(' ') != std::string_view::npos) {
+      return false;
+    }
+    at += piece.gap;
+    std::size_t stop = at;
+    if (at < middle.size() && middle[at] != ' ') {
+      if (piece.unit.empty()) {
+        stop = middle.find(' ', at);
+        if (stop == std::string_view::npos) return false;
+      } else {
+        std::size_t unit = middle.find(piece.unit, at);
+        while (unit != std::string_view::npos && unit + piece.unit.size() < middle.size() &&
+               middle[unit + piece.unit.size()] != ' ') {
+          unit = middle.find(piece.unit, unit + 1);
+        }
+        if (unit == std::string_view::npos) return false;
+        stop = unit + piece.unit.size();
+      }
+    }
+    record.texts[static_cast<std::size_t>(piece.column)] = middle.substr(at, stop - at);
+    at = stop;
+  }
+  return middle.size() - at == last_gap &&
+         middle.substr(at).find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool parse_record(std::string_view line, ReportFamily family, ReportRecord& record) {
+  if (line.size() < layout::kTimeWidth + layout::kWatthoursWidth) return false;
+  const auto seconds = time_of_day(line);
+  if (!seconds) return false;
+  const std::string_view watthours = line.substr(line.size() - layout::kWatthoursWidth);
+  if (!valid_watthours(watthours)) return false;
+  const std::string_view middle =
+      line.substr(layout::kTimeWidth, line.size() - layout::kTimeWidth - layout::kWatthoursWidth);
+  record.texts = {};
+  const bool split = family == ReportFamily::kModel1
+                         ? split_pieces(middle, kModel1Pieces, layout::kModel1Gaps[4], record)
+                         : split_pieces(middle, kModelPieces, layout::kModelGap, record);
+  if (!split) return false;
+  record.texts[static_cast<std::size_t>(Column::kEnergy)] =
+      watthours.substr(watthours.find_first_not_of(' '));
+  record.seconds_of_day = *seconds;
+  return true;
+}
+
+void append_number(std::string& out, int value, int width) {
+  char digits[8];
+  for (int i = width - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  out.append(digits, static_cast<std::size_t>(width));
+}
+
+}  // namespace
+
+std::string_view family_name(ReportFamily family) {
+  return family == ReportFamily::kModel1 ? "model 1" : "models 2 and 3";
+}
+
+std::span<const Column> columns_of_family(ReportFamily family) {
+  return columns_of_model(family == ReportFamily::kModel1 ? 1 : 3);
+}
+
+std::int64_t days_since_epoch(const ReportDate& date) {
+  // Days from civil: years counted from March so the leap day comes last.
+  const int y = date.year - (date.month <= 2 ? 1 : 0);
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int year_of_era = y - era * 400;
+  const int month = date.month + (date.month > 2 ? -3 : 9);
+  const int day_of_year = (153 * month + 2) / 5 + date.day - 1;
+  const int day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return static_cast<std::int64_t>(era) * 146097 + day_of_era - 719468;
+}
+
+std::optional<double> ReportRecord::number(Column column) const {
+  const ReadingValue v = value(column);
+  if (v.number.empty()) return std::nullopt;
+  double result = 0;
+  const char* first = v.number.data();
+  const auto [end, error] = std::from_chars(first, first + v.number.size(), result);
+  if (error != std::errc() || end != first + v.number.size()) return std::nullopt;
+  return result;
+}
+
+std::int64_t ReportRecord::local_seconds() const {
+  return days_since_epoch(date) * static_cast<std::int64_t>(kSecondsPerDay) + seconds_of_day;
+}
+
+void ReportRecord::append_iso_time(std::string& out) const {
+  append_number(out, date.year, 4);
+  out += '-';
+  append_number(out, date.month, 2);
+  out += '-';
+  append_number(out, date.day, 2);
+  out += 'T';
+  append_number(out, seconds_of_day / 3600, 2);
+  out += ':';
+  append_number(out, seconds_of_day / 60 % 60, 2);
+  out += ':';
+  append_number(out, seconds_of_day % 60, 2);
+}
+
+std::string ReportRecord::iso_time() const {
+  std::string out;
+  append_iso_time(out);
+  return out;
+}
+
+long FdSource::read(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, size);
+    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  }
+}
+
+ReportReader::ReportReader(ByteSource& source, std::size_t block_size)
+    : source_(source), buffer_(std::max(block_size, kSmallestBlock)) {}
+
+ReportReader::LineStatus ReportReader::next_line(std::string_view& line, bool& terminated) {
+  for (;;) {
+    const char* start = buffer_.data() + begin_;
+    const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+    if (skipping_) {
+      // The rest of an over-long line goes, up to its line feed.
+      if (feed != nullptr) {
+        begin_ += static_cast<std::size_t>(feed - start) + 1;
+        skipping_ = false;
+        continue;
+      }
+      begin_ = end_;
+    } else if (feed != nullptr) {
+      const auto length = static_cast<std::size_t>(feed - start);
+      line = std::string_view(start, length);
+      begin_ += length + 1;
+      terminated = true;
+      break;
+    } else if (source_done_ ? begin_ < end_ : begin_ == 0 && end_ == buffer_.size()) {
+      // A line cut short at the end, or one longer than a block: no line of a report.
+      line = std::string_view(start, end_ - begin_);
+      begin_ = end_;
+      skipping_ = !source_done_;
+      terminated = false;
+      break;
+    }
+    if (source_done_) return LineStatus::kEnd;
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    const long n = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    if (n < 0) {
+      error_ = std::strerror(errno);
+      return LineStatus::kError;
+    }
+    if (n == 0) source_done_ = true;
+    end_ += static_cast<std::size_t>(n);
+    bytes_read_ += static_cast<std::uint64_t>(n);
+  }
+  ++line_number_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return LineStatus::kLine;
+}
+
+void ReportReader::mark_damaged() {
+  ++damaged_count_;
+  if (first_damaged_.size() < kDamagedLinesKept) first_damaged_.push_back(line_number_);
+}
+
+bool ReportReader::header_line(std::string_view line) {
+  if (const auto date = title_date(line)) {
+    date_ = *date;
+    return true;
+  }
+  return is_rule(line, layout::kDoubleRule) || is_rule(line, layout::kSingleRule) ||
+         line == layout::kTestValueLine || headings_family(line) == family_;
+}
+
+ReportReader::Status ReportReader::start() {
+  std::string_view line;
+  bool terminated = false;
+  const auto fail = [&](std::string_view expected) {
+    error_ = "line " + std::to_string(line_number_) + ": " + std::string(expected);
+    return Status::kNotAReport;
+  };
+  Status failure = Status::kReadError;
+  const auto read = [&]() {
+    const LineStatus status = next_line(line, terminated);
+    if (status == LineStatus::kLine) return true;
+    if (status == LineStatus::kEnd) {
+      ++line_number_;
+      failure =
+          fail(line_number_ == 1 ? "the file is empty" : "the file ends inside the header block");
+    }
+    return false;
+  };
+  do {
+    if (!read()) return failure;
+  } while (line.empty());
+  const auto date = title_date(line);
+  if (!date) return fail("expected the report title with its date");
+  date_ = *date;
+  if (!read()) return failure;
+  if (!is_rule(line, layout::kDoubleRule)) return fail("expected a rule of 80 \"=\"");
+  if (!read()) return failure;
+  if (line != layout::kTestValueLine) return fail("expected the TIME TEST VALUE line");
+  if (!read()) return failure;
+  if (!is_rule(line, layout::kSingleRule)) return fail("expected a rule of 80 \"-\"");
+  if (!read()) return failure;
+  const auto family = headings_family(line);
+  if (!family) return fail("expected the column headings");
+  family_ = *family;
+  return Status::kRecord;
+}
+
+ReportReader::Status ReportReader::next(ReportRecord& record) {
+  std::string_view line;
+  bool terminated = false;
+  for (;;) {
+    const LineStatus status = next_line(line, terminated);
+    if (status == LineStatus::kEnd) return Status::kEnd;
+    if (status == LineStatus::kError) return Status::kReadError;
+    if (terminated && !line.empty() && is_digit(line.front()) &&
+        parse_record(line, family_, record)) {
+      record.line = line_number_;
+      record.date = date_;
+      return Status::kRecord;
+    }
+    if (terminated && (line.empty() || header_line(line))) continue;
+    mark_damaged();
+  }
+}
+
+}  // namespace km475

@@ -1,0 +1,189 @@
+#include "readings/report_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace km475 {
+namespace {
+
+// The report's bytes, handed out at most chunk bytes at a time.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes, std::size_t chunk = 1 << 20)
+      : bytes_(std::move(bytes)), chunk_(chunk) {}
+  long read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+const std::string kTitle = "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: ";
+const std::string kModel1Header =
+    "\r\n" + kTitle + "03/07/01\r\n" + std::string(80, '=') + "\r\n" +
+    " TIME         TEST VALUE\r\n" + std::string(80, '-') + "\r\n" +
+    "HH:MM:SS     VOLTAGE      CURRENT      WATT         PF           WH\r\n" +
+    std::string(80, '-') + "\r\n";
+const std::string kModel1Record =
+    "12:34:56     110.0V       2.345A       271.4 WT     0.9500PF           0.250\r\n";
+
+struct Read {
+  ReportReader::Status start;
+  std::string error;
+  std::vector<std::string> times;
+  std::vector<std::uint64_t> lines;
+  std::uint64_t damaged = 0;
+  std::vector<std::uint64_t> first_damaged;
+};
+
+Read read_all(const std::string& bytes, std::size_t block = 1 << 20, std::size_t chunk = 1 << 20) {
+  StringSource source(bytes, chunk);
+  ReportReader reader(source, block);
+  Read result;
+  result.start = reader.start();
+  result.error = reader.error();
+  if (result.start != ReportReader::Status::kRecord) return result;
+  ReportRecord record;
+  while (reader.next(record) == ReportReader::Status::kRecord) {
+    result.times.push_back(record.iso_time());
+    result.lines.push_back(record.line);
+  }
+  result.damaged = reader.damaged_lines();
+  result.first_damaged = reader.first_damaged_lines();
+  return result;
+}
+
+TEST(ReportReader, NamesWhatMakesAFileNoReport) {
+  const struct {
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"", "line 1: the file is empty"},
+      {"time,volt\r\n1,2\r\n", "line 1: expected the report title with its date"},
+      {"\r\n\r\nhello\r\n", "line 3: expected the report title with its date"},
+      {"\r\n" + kTitle + "13/07/01\r\n", "line 2: expected the report title with its date"},
+      {"\r\n" + kTitle + "02/30/01\r\n", "line 2: expected the report title with its date"},
+      {"\r\n" + kTitle + "03/07/01\r\n", "line 3: the file ends inside the header block"},
+      {"\r\n" + kTitle + "03/07/01\r\n" + std::string(79, '=') + "\r\n",
+       "line 3: expected a rule of 80 \"=\""},
+      {kModel1Header.substr(0, kModel1Header.find("HH:")) + "HH:MM:SS\r\n",
+       "line 6: expected the column headings"},
+      {std::string(3 << 20, 'x'), "line 1: expected the report title with its date"},
+  };
+  for (const auto& c : cases) {
+    const Read r = read_all(c.bytes, 1 << 16);
+    EXPECT_EQ(r.start, ReportReader::Status::kNotAReport) << c.error;
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+TEST(ReportReader, HeaderOnlyIsAnEmptyReport) {
+  const Read r = read_all(kModel1Header);
+  ASSERT_EQ(r.start, ReportReader::Status::kRecord);
+  EXPECT_TRUE(r.times.empty());
+  EXPECT_EQ(r.damaged, 0u);
+}
+
+TEST(ReportReader, DamagedLinesAreSkippedAndCounted) {
+  std::string report = kModel1Header + kModel1Record;  // line 8
+  report += "12:34:5x     110.0V       2.345A       271.4 WT     0.9500PF           0.250\r\n";
+  report += "garbage\r\n";  // line 10
+  report += "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH\r\n";
+  report += kTitle + "99/99/99\r\n";  // line 12
+  report += "12:34:57     110.0V       2.345A       271.4 WT     0.9500PF     0.250\r\n";
+  report += "12:34:58 110.0 2.345 271.4 WT 0.9500PF 1VA 2VR 60.00Hz       0.250\r\n";
+  report += "12:34:59     110.0V       2.345A       271.4 WT     0.9500PF           0.2500\r\n";
+  report += kModel1Record;  // line 16
+  report += "12:35:00     110.0V       2.345A       271.4 WT     0.9500PF           0.2";
+  const Read r = read_all(report);
+  ASSERT_EQ(r.start, ReportReader::Status::kRecord);
+  EXPECT_EQ(r.lines, (std::vector<std::uint64_t>{8, 16}));
+  EXPECT_EQ(r.damaged, 8u);
+  EXPECT_EQ(r.first_damaged, (std::vector<std::uint64_t>{9, 10, 11, 12, 13, 14, 15, 17}));
+}
+
+TEST(ReportReader, KeepsOnlyTheFirstDamagedLineNumbers) {
+  std::string report = kModel1Header;
+  for (int i = 0; i < 25; ++i) report += "damaged\r\n";
+  const Read r = read_all(report);
+  EXPECT_EQ(r.damaged, 25u);
+  ASSERT_EQ(r.first_damaged.size(), ReportReader::kDamagedLinesKept);
+  EXPECT_EQ(r.first_damaged.front(), 8u);
+}
+
+TEST(ReportReader, AnOverLongLineIsOneDamagedLineAndTheBufferStays) {
+  const std::string report = kModel1Header + std::string(100000, '1') + "\r\n" + kModel1Record;
+  for (const std::size_t block : {std::size_t{64}, std::size_t{4096}}) {
+    const Read r = read_all(report, block, 777);
+    EXPECT_EQ(r.lines, (std::vector<std::uint64_t>{9})) << block;
+    EXPECT_EQ(r.first_damaged, (std::vector<std::uint64_t>{8})) << block;
+  }
+}
+
+TEST(ReportReader, LineFeedsAloneAndTwoDigitYears) {
+  const struct {
+    std::string date;
+    std::string time;
+  } cases[] = {
+      {"03/07/01", "2001-03-07T12:34:56"}, {"12/31/79", "2079-12-31T12:34:56"},
+      {"01/01/80", "1980-01-01T12:34:56"}, {"02/29/00", "2000-02-29T12:34:56"},
+      {"06/15/99", "1999-06-15T12:34:56"},
+  };
+  for (const auto& c : cases) {
+    std::string report = kModel1Header + kModel1Record;
+    report.replace(report.find("03/07/01"), 8, c.date);
+    std::string lf_only;
+    std::remove_copy(report.begin(), report.end(), std::back_inserter(lf_only), '\r');
+    for (const std::string& bytes : {report, lf_only}) {
+      const Read r = read_all(bytes);
+      ASSERT_EQ(r.start, ReportReader::Status::kRecord) << c.date;
+      EXPECT_EQ(r.times, std::vector<std::string>{c.time});
+      EXPECT_EQ(r.damaged, 0u);
+    }
+  }
+}
+
+class FailingSource : public ByteSource {
+ public:
+  long read(char*, std::size_t) override {
+    errno = EIO;
+    return -1;
+  }
+};
+
+TEST(ReportReader, AReadErrorGivesTheSystemsReason) {
+  FailingSource source;
+  ReportReader reader(source);
+  EXPECT_EQ(reader.start(), ReportReader::Status::kReadError);
+  EXPECT_EQ(reader.error(), "Input/output error");
+}
+
+TEST(ReportRecord, TimesAndNumbers) {
+  ReportRecord record;
+  record.date = {2026, 12, 24};
+  record.seconds_of_day = 23 * 3600 + 59 * 60 + 59;
+  record.texts[static_cast<std::size_t>(Column::kWatt)] = "12.35KWT";
+  record.texts[static_cast<std::size_t>(Column::kVolt)] = "OLV";
+  EXPECT_EQ(record.iso_time(), "2026-12-24T23:59:59");
+  EXPECT_EQ(record.local_seconds(), 1798156799);
+  EXPECT_EQ(record.number(Column::kWatt), 12350.0);
+  EXPECT_EQ(record.number(Column::kVolt), std::nullopt);
+  EXPECT_TRUE(record.value(Column::kVolt).overload);
+  EXPECT_EQ(record.number(Column::kCurr), std::nullopt);
+  EXPECT_EQ(days_since_epoch({1970, 1, 1}), 0);
+  EXPECT_EQ(days_since_epoch({2000, 3, 1}), 11017);
+  EXPECT_EQ(days_since_epoch({1969, 12, 31}), -1);
+}
+
+}  // namespace
+}  // namespace km475
