@@ -1,6 +1,7 @@
 #include "run/file_report_storage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,7 +55,12 @@ bool FileReportStorage::write(std::string_view text) {
     take_back(start);
     return false;
   }
-  return true;
+  return !unlinked();
+}
+
+bool FileReportStorage::unlinked() const {
+  struct stat status {};
+  return ::fstat(fd_, &status) == 0 && status.st_nlink == 0;
 }
 
 void FileReportStorage::take_back(off_t start) {

@@ -8,8 +8,9 @@
 // (a special file that cannot be synced, such as a pipe, counts as synced),
 // so success means the text is on disk. A text that goes in only in part (the disk filled up
 // during it) or that cannot be synced (an I/O error) is taken out again, so the file ends with
-// the last whole text written and agrees with what the run counted. close() closes the file;
-// the destructor does the same.
+// the last whole text written and agrees with what the run counted. A file whose last link has
+// gone (it, or its directory, was removed during the run) fails every write: nothing written to
+// it could be found again. close() closes the file; the destructor does the same.
 #include <sys/types.h>
 
 #include <functional>
@@ -41,6 +42,8 @@ class FileReportStorage final : public ReportStorage {
  private:
   // Cuts the file back to start, the offset before the text that failed.
   void take_back(off_t start);
+  // True when the open file has lost its last link.
+  bool unlinked() const;
 
   SyncFunction sync_;
   int fd_ = -1;

@@ -153,5 +153,23 @@ TEST_F(FileReportStorageTest, TextThatCannotBeSyncedIsTakenBack) {
   EXPECT_EQ(read(path), header + record);
 }
 
+// A report whose directory is removed during the run has lost its last link: the next write
+// fails, though the bytes would still go into the deleted file. A report moved elsewhere keeps
+// its link and is written on.
+TEST_F(FileReportStorageTest, ReportWithoutLinkFailsMovedReportGoesOn) {
+  const fs::path run_dir = dir_ / "run";
+  ASSERT_TRUE(fs::create_directory(run_dir));
+  ASSERT_TRUE(storage_.create((run_dir / "REPORT").string()));
+  ASSERT_TRUE(storage_.write("header\r\n"));
+  fs::rename(run_dir / "REPORT", dir_ / "MOVED");
+  EXPECT_TRUE(storage_.write("record\r\n"));
+  EXPECT_EQ(read(dir_ / "MOVED"), "header\r\nrecord\r\n");
+  fs::remove_all(run_dir);
+  EXPECT_TRUE(storage_.write("record\r\n"));  // the moved report is still linked
+  fs::remove(dir_ / "MOVED");
+  EXPECT_FALSE(storage_.write("record\r\n"));
+  EXPECT_FALSE(storage_.write("record\r\n"));
+}
+
 }  // namespace
 }  // namespace km475

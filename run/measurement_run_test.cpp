@@ -463,5 +463,25 @@ TEST(MeasurementRun, RecordThatCannotBeSyncedIsNotInTheReport) {
   EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1]);
 }
 
+// The report's directory removed during the run: the record after it is a disk write error, and
+// the shutdown follows with LOC, instead of records going on into the deleted file unseen.
+TEST(MeasurementRun, ReportDirectoryRemovedGivesDiskWriteError) {
+  VirtualWorld world;
+  set_run(world, 1, true, 10, 1);
+  world.time().schedule(2.5, [&] { std::filesystem::remove_all(world.report_directory()); });
+  MessageWatch watch(world);
+  KM475232(world.ctx());
+  ASSERT_EQ(watch.shown().size(), 1u);
+  EXPECT_EQ(world.g().ERRSTR, texts::kDiskWriteError);
+  // Records come a second apart: the message is the first record's after the removal.
+  EXPECT_GT(watch.shown()[0].from, 2.5);
+  EXPECT_LT(watch.shown()[0].from, 3.5);
+  const auto& heard = world.meter()->lines_heard();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back().text, "LOC;");
+  EXPECT_NEAR(heard.back().at, watch.shown()[0].to + 1.0, 0.011);
+  EXPECT_FALSE(world.storage().is_open());
+}
+
 }  // namespace
 }  // namespace km475
