@@ -1,7 +1,7 @@
 // km475: measures with a KM475-family power meter on a serial port, on an 80x25 terminal.
 // main() only wires the parts together: the command line, the host serial devices (or the
-// built-in simulated meter on a pseudo-terminal) behind the software PC, the interrupt-delivery
-// thread, the serial driver, the curses terminal, and then the program KM475.
+// built-in simulated meter on a pseudo-terminal) behind the software PC with its
+// interrupt-delivery thread, the serial driver, the curses terminal, and then the program KM475.
 #include <unistd.h>
 
 #include <array>
@@ -23,9 +23,8 @@
 #include "console/terminal_signals.h"
 #include "core/context.h"
 #include "core/globals.h"
-#include "pc/interrupt_delivery.h"
+#include "pc/host_pc.h"
 #include "pc/own_terminal.h"
-#include "pc/software_pc.h"
 #include "pc/trace.h"
 #include "pc/tty_line.h"
 #include "run/file_report_storage.h"
@@ -39,13 +38,6 @@ constexpr int kStatusFailed = 1;
 constexpr int kStatusUsage = 2;
 constexpr int kSimulatedBaud = 2400;
 constexpr std::string_view kProgram = "km475: ";
-
-struct Port {
-  int index;
-  const char* name;
-};
-constexpr Port kPort1{0, "COM1"};
-constexpr Port kPort2{1, "COM2"};
 
 // Runs km475 on the terminal with the given wiring; answers the exit status.
 int run_program(const ProgramOptions& options) {
@@ -82,23 +74,16 @@ int run_program(const ProgramOptions& options) {
     com1_device = simulated_meter->slave_path();
   }
 
-  TtyLine line1(com1_device, kPort1.name, trace.get());
-  TtyLine line2(options.com2, kPort2.name, trace.get());
+  HostPc host({com1_device, options.com2}, trace.get());
   // Problems are told now, before the screen starts; the port then stays a silent line.
-  for (TtyLine* line : {&line1, &line2}) {
-    if (!line->probe()) std::cerr << kProgram << line->problem() << '\n';
+  for (int port = 0; port < HostPc::kPortCount; ++port) {
+    TtyLine& line = *host.line(port);
+    if (!line.probe()) std::cerr << kProgram << line.problem() << '\n';
   }
-
-  SoftwarePc pc;
-  pc.attach_line(kPort1.index, &line1);
-  pc.attach_line(kPort2.index, &line2);
-  InterruptDelivery delivery(pc);
-  delivery.watch(kPort1.index, line1);
-  delivery.watch(kPort2.index, line2);
-  if (!delivery.start()) {
+  if (!host.start()) {
     std::cerr << kProgram << "nothing can be received: no descriptor left for the receiver\n";
   }
-  SerialDriver serial(pc);
+  SerialDriver serial(host.pc());
   RealClock clock;
   FileReportStorage storage;
   Globals g;
@@ -111,9 +96,7 @@ int run_program(const ProgramOptions& options) {
 
   // The way out, in order: no more bytes delivered, the devices' settings put back, then the
   // terminal's.
-  delivery.stop();
-  line1.release();
-  line2.release();
+  host.shut_down();
   terminal.restore();
   return status;
 }

@@ -9,13 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "pc/interrupt_delivery.h"
+#include "pc/host_pc.h"
 #include "pc/pseudo_terminal.h"
-#include "pc/software_pc.h"
 #include "pc/tty_line.h"
 #include "serial/serial_driver.h"
 
@@ -77,17 +77,14 @@ int run() {
     std::fprintf(stderr, "serial_bench: cannot open a pseudo-terminal\n");
     return 1;
   }
-  SoftwarePc pc;
-  SerialDriver driver(pc);
-  TtyLine line(pty->slave_path(), "COM1", nullptr);
-  pc.attach_line(0, &line);
-  InterruptDelivery delivery(pc);
-  delivery.watch(0, line);
-  if (!delivery.start() || !driver.SETUPCOM(1, 9600, "N", 8, 1)) {
+  HostPc host({pty->slave_path(), std::nullopt}, nullptr);
+  SerialDriver driver(host.pc());
+  if (!host.start() || !driver.SETUPCOM(1, 9600, "N", 8, 1)) {
     std::fprintf(stderr, "serial_bench: cannot start the delivery thread\n");
     return 1;
   }
   driver.INSTALLBUF();
+  const TtyLine& line = *host.line(0);
   if (!line.is_open()) {
     std::fprintf(stderr, "serial_bench: %s\n", line.problem().c_str());
     return 1;
@@ -95,11 +92,11 @@ int run() {
 
   std::printf("serial_bench: %u cores, %s\n", std::thread::hardware_concurrency(),
               cpu_model().c_str());
-  const double rate = throughput(*pty, pc, driver);
+  const double rate = throughput(*pty, host.pc(), driver);
   std::printf("receive path: %.0f bytes/s = %.0f x a 9600-baud line (goal: at least 100 x)\n", rate,
               rate / kLineBytesPerSecond);
 
-  const pid_t tid = delivery.thread_id();
+  const pid_t tid = host.delivery_thread_id();
   const long before = voluntary_switches(tid);
   std::this_thread::sleep_for(kIdleSpan);
   const long after = voluntary_switches(tid);
@@ -108,8 +105,7 @@ int run() {
               static_cast<double>(after - before) / static_cast<double>(kIdleSpan.count()));
 
   driver.CLOSEBUF();
-  delivery.stop();
-  pc.attach_line(0, nullptr);
+  host.shut_down();
   return 0;
 }
 

@@ -7,13 +7,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "pc/interrupt_delivery.h"
+#include "pc/host_pc.h"
 #include "pc/pseudo_terminal.h"
-#include "pc/software_pc.h"
 #include "pc/tty_line.h"
 #include "serial/serial_driver.h"
 
@@ -40,16 +40,13 @@ std::size_t first_break(const std::string& s) {
 TEST(SerialStress, EverySnapshotIsWhatArrivedSinceTheLastFlush) {
   auto pty = PseudoTerminal::open();
   ASSERT_TRUE(pty.has_value());
-  SoftwarePc pc;
+  HostPc host({pty->slave_path(), std::nullopt}, nullptr);
+  SoftwarePc& pc = host.pc();
   SerialDriver driver(pc);
-  TtyLine line(pty->slave_path(), "COM1", nullptr);
-  pc.attach_line(0, &line);
-  InterruptDelivery delivery(pc);
-  delivery.watch(0, line);
-  ASSERT_TRUE(delivery.start());
+  ASSERT_TRUE(host.start());
   ASSERT_TRUE(driver.SETUPCOM(1, 9600, "N", 8, 1));
   driver.INSTALLBUF();
-  ASSERT_TRUE(line.is_open()) << line.problem();
+  ASSERT_TRUE(host.line(0)->is_open()) << host.line(0)->problem();
   const int first_interrupt = pc.end_of_interrupts();
 
   std::thread writer([&pty] {
@@ -87,12 +84,11 @@ TEST(SerialStress, EverySnapshotIsWhatArrivedSinceTheLastFlush) {
   }
   writer.join();
   driver.CLOSEBUF();
-  delivery.stop();
+  host.shut_down();
 
   EXPECT_EQ(pc.end_of_interrupts() - first_interrupt, kBytes);  // one interrupt per byte
   EXPECT_GT(bytes_seen, 0);
   RecordProperty("snapshots", std::to_string(snapshots));
-  pc.attach_line(0, nullptr);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "pc/interrupt_delivery.h"
+#include "pc/host_pc.h"
 #include "pc/pseudo_terminal.h"
-#include "pc/software_pc.h"
 #include "pc/termios_settings.h"
 #include "pc/tty_line.h"
 #include "serial/serial_driver.h"
@@ -47,17 +47,15 @@ class DeliveryOnPty : public ::testing::Test {
     ASSERT_NE(::mkdtemp(dir), nullptr);
     dir_ = dir;
     link_ = dir_ / "ttyMETER";
-    plug_in_new_device();
-    line_ = std::make_unique<TtyLine>(link_.string(), "COM1", nullptr);
-    pc_.attach_line(0, line_.get());
-    delivery_ = std::make_unique<InterruptDelivery>(pc_);
-    delivery_->watch(0, *line_);
-    ASSERT_TRUE(delivery_->start());
+    ASSERT_NO_FATAL_FAILURE(plug_in_new_device());
+    host_ = std::make_unique<HostPc>(HostPc::Devices{link_.string(), std::nullopt}, nullptr);
+    line_ = host_->line(0);
+    driver_ = std::make_unique<SerialDriver>(host_->pc());
+    ASSERT_TRUE(host_->start());
   }
   void TearDown() override {
-    delivery_.reset();
-    pc_.attach_line(0, nullptr);
-    line_.reset();
+    driver_.reset();
+    host_.reset();
     std::filesystem::remove_all(dir_);
   }
 
@@ -73,42 +71,41 @@ class DeliveryOnPty : public ::testing::Test {
 
   // The device set up as the program does it.
   void set_up_port(int rate) {
-    ASSERT_TRUE(driver_.SETUPCOM(1, rate, "N", 8, 1));
-    driver_.INSTALLBUF();
+    ASSERT_TRUE(driver_->SETUPCOM(1, rate, "N", 8, 1));
+    driver_->INSTALLBUF();
     ASSERT_TRUE(line_->is_open()) << line_->problem();
   }
 
   // Sends text and checks that the far end receives exactly it.
   void expect_sent(std::string_view text) {
-    driver_.COMSENDSTR(text);
+    driver_->COMSENDSTR(text);
     EXPECT_EQ(pty_->read(text.size(), seconds(2)), text);
   }
 
   // The far end sends text after a FLUSHBUF; the ring ends up holding exactly it.
   void expect_received(std::string_view text) {
-    driver_.FLUSHBUF();
+    driver_->FLUSHBUF();
     ASSERT_TRUE(pty_->write(text));
-    EXPECT_TRUE(eventually([&] { return driver_.COMRECSTR(false) == text; }))
-        << driver_.COMRECSTR(false);
+    EXPECT_TRUE(eventually([&] { return driver_->COMRECSTR(false) == text; }))
+        << driver_->COMRECSTR(false);
   }
 
   std::filesystem::path dir_;
   std::filesystem::path link_;
   std::optional<PseudoTerminal> pty_;
-  SoftwarePc pc_;
-  SerialDriver driver_{pc_};
-  std::unique_ptr<TtyLine> line_;
-  std::unique_ptr<InterruptDelivery> delivery_;
+  std::unique_ptr<HostPc> host_;
+  TtyLine* line_ = nullptr;
+  std::unique_ptr<SerialDriver> driver_;
 };
 
 // A command goes out whole; a reply comes in as one interrupt per byte.
 TEST_F(DeliveryOnPty, CarriesBytesBothWaysOneInterruptPerByte) {
   set_up_port(2400);
   expect_sent("?S;?W\n");
-  const int before = pc_.end_of_interrupts();
+  const int before = host_->pc().end_of_interrupts();
   const std::string reply("110.0V 2.345A 0.950PF\n\x00\x11\x13", 25);
   expect_received(reply);
-  EXPECT_EQ(pc_.end_of_interrupts() - before, static_cast<int>(reply.size()));
+  EXPECT_EQ(host_->pc().end_of_interrupts() - before, static_cast<int>(reply.size()));
 }
 
 struct SetupCase {
@@ -125,7 +122,7 @@ class DeliverySetup : public DeliveryOnPty, public ::testing::WithParamInterface
 // for the parity and word length (Linux pseudo-terminals always keep 8 bits, no parity).
 TEST_P(DeliverySetup, GivesTheDeviceTheUartsSettings) {
   const auto& c = GetParam();
-  ASSERT_TRUE(driver_.SETUPCOM(1, c.rate, c.parity, c.data_bits, c.stop_bits));
+  ASSERT_TRUE(driver_->SETUPCOM(1, c.rate, c.parity, c.data_bits, c.stop_bits));
   ASSERT_TRUE(line_->is_open()) << line_->problem();
   const auto now = pty_->termios_now();
   ASSERT_TRUE(now.has_value());
@@ -168,14 +165,11 @@ TEST_F(DeliveryOnPty, RestoresTheDevicesTermiosOnRelease) {
 // A second program's line on the same device stays silent and says the device is busy.
 TEST_F(DeliveryOnPty, RefusesASecondProgramAsBusy) {
   set_up_port(2400);
-  SoftwarePc other_pc;
-  SerialDriver other_driver(other_pc);
-  TtyLine other_line(link_.string(), "COM1", nullptr);
-  other_pc.attach_line(0, &other_line);
+  HostPc other_host({link_.string(), std::nullopt}, nullptr);
+  SerialDriver other_driver(other_host.pc());
   EXPECT_TRUE(other_driver.SETUPCOM(1, 2400, "N", 8, 1));
-  EXPECT_FALSE(other_line.is_open());
-  EXPECT_EQ(other_line.problem(), link_.string() + ": busy (another program is using it)");
-  other_pc.attach_line(0, nullptr);
+  EXPECT_FALSE(other_host.line(0)->is_open());
+  EXPECT_EQ(other_host.line(0)->problem(), link_.string() + ": busy (another program is using it)");
   expect_sent("?S\n");  // the first line is untouched
 }
 
@@ -187,8 +181,8 @@ TEST_F(DeliveryOnPty, SurvivesTheDeviceVanishingAndComesBack) {
   pty_->close_master();
   ASSERT_TRUE(eventually([&] { return !line_->is_open(); }));
   EXPECT_EQ(line_->problem(), link_.string() + ": the device went away");
-  driver_.COMSENDSTR("?S\n");  // returns at once on the silent line
-  EXPECT_EQ(driver_.COMRECSTR(false), "110.0V 2.3");
+  driver_->COMSENDSTR("?S\n");  // returns at once on the silent line
+  EXPECT_EQ(driver_->COMRECSTR(false), "110.0V 2.3");
 
   ASSERT_NO_FATAL_FAILURE(plug_in_new_device());
   set_up_port(2400);
