@@ -6,6 +6,7 @@
 
 #include <array>
 #include <clocale>
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -98,6 +99,9 @@ int run_program(const ProgramOptions& options) {
   // terminal's.
   host.shut_down();
   terminal.restore();
+  if (trace && !trace->failure().empty()) {
+    std::cerr << kProgram << *options.trace_file << ": " << trace->failure() << '\n';
+  }
   return status;
 }
 
@@ -127,6 +131,11 @@ int run(const std::vector<std::string_view>& arguments) {
 int main(int argc, char** argv) {
   // Only the character type follows the user: numbers are always read and written with a point.
   std::setlocale(LC_CTYPE, "");
+  // A report or trace written to a pipe whose reader went away, or past the file size limit,
+  // must fail as a write (EPIPE, EFBIG) and take the write-error paths, not end the program with
+  // the terminal and the devices left as they stand.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return km475::run(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& failure) {

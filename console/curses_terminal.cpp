@@ -129,7 +129,8 @@ CursesTerminal::~CursesTerminal() {
   ::close(wake_fd_);
 }
 
-void CursesTerminal::take_over(Options options) {
+void CursesTerminal::take_over(const Options& options) {
+  stop_process_ = options.stop_process;
   if (isatty(options.input_fd) == 0 || isatty(options.output_fd) == 0) {
     throw std::runtime_error("needs a terminal on standard input and output");
   }
@@ -240,6 +241,30 @@ void CursesTerminal::signal_resize() noexcept {
   wake();
 }
 
+void CursesTerminal::signal_suspend() noexcept {
+  suspend_pending_.store(true);
+  wake();
+}
+
+void CursesTerminal::signal_continue() noexcept {
+  continue_pending_.store(true);
+  wake();
+}
+
+void CursesTerminal::suspend() {
+  endwin();
+  // As found, as at the end of the program: the shell gets its terminal back while we are stopped.
+  tcsetattr(session_->input_fd, TCSANOW, &session_->saved);
+  if (stop_process_) stop_process_();
+  continue_pending_.store(false);  // the continue that woke us is handled here
+  resume();
+}
+
+void CursesTerminal::resume() {
+  reset_prog_mode();
+  apply_resize();  // the size may have changed while stopped; draws everything again
+}
+
 void CursesTerminal::wake() noexcept {
   const std::uint64_t one = 1;
   // A full counter already wakes the reader, so a failed write loses nothing.
@@ -255,6 +280,8 @@ int CursesTerminal::read(std::optional<double> timeout_seconds) {
   }
   for (;;) {
     if (stop_requested() || !session_) return key::kEsc;
+    if (suspend_pending_.exchange(false)) suspend();
+    if (continue_pending_.exchange(false)) resume();
     if (resize_pending_.exchange(false)) apply_resize();
     flush_output();
     if (const auto code = take_ready_key()) return *code;

@@ -20,10 +20,15 @@
 //   async-signal-safe (an atomic and a write to the wake-up descriptor); TerminalSignals
 //   (console/terminal_signals.h) installs the handlers that call them. After a stop every read
 //   answers Esc. End of input or a hang-up on the terminal counts as a stop with SIGHUP.
+// - A suspend (signal_suspend(), from SIGTSTP) leaves curses and the terminal as found before the
+//   process stops; on continuing (and after any SIGCONT, signal_continue()) the program's
+//   terminal settings are taken again and the whole screen is drawn from the shadow.
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -38,6 +43,9 @@ class CursesTerminal final : public Screen, public Keyboard {
   struct Options {
     int input_fd = STDIN_FILENO;
     int output_fd = STDOUT_FILENO;
+    // Stops the process once the terminal has been left for a suspend (Ctrl-Z); returns when it
+    // is continued. Tests put a recorder here.
+    std::function<void()> stop_process = [] { ::kill(::getpid(), SIGSTOP); };
   };
 
   // The text shown while the terminal is smaller than the screen.
@@ -69,6 +77,13 @@ class CursesTerminal final : public Screen, public Keyboard {
   void signal_stop(int signal_number) noexcept;
   // Async-signal-safe: the terminal's size changed; the next read (woken at once) applies it.
   void signal_resize() noexcept;
+  // Async-signal-safe: a suspend (SIGTSTP, Ctrl-Z). The next read (woken at once) leaves curses,
+  // puts the terminal's settings back as found, stops the process, and on continuing takes the
+  // terminal over again and draws the whole screen.
+  void signal_suspend() noexcept;
+  // Async-signal-safe: the process was continued (SIGCONT) after a stop it did not make itself;
+  // the next read takes the terminal's settings over again and draws the whole screen.
+  void signal_continue() noexcept;
 
   // True while the terminal is too small and the notice is shown.
   bool too_small() const { return too_small_; }
@@ -84,7 +99,11 @@ class CursesTerminal final : public Screen, public Keyboard {
   using Row = std::array<Cell, kCols>;
   struct Session;  // the curses screen and its streams, defined in the .cpp
 
-  void take_over(Options options);
+  void take_over(const Options& options);
+  // Leaves curses, stops the process, and comes back when it is continued.
+  void suspend();
+  // Puts the program's terminal settings back and draws everything again.
+  void resume();
   void wake() noexcept;
   // Learns the terminal's size and draws everything again (or the notice).
   void apply_resize();
@@ -108,6 +127,9 @@ class CursesTerminal final : public Screen, public Keyboard {
   bool too_small_ = false;
   int wake_fd_ = -1;
   std::atomic<bool> resize_pending_{false};
+  std::atomic<bool> suspend_pending_{false};
+  std::atomic<bool> continue_pending_{false};
+  std::function<void()> stop_process_;
 };
 
 }  // namespace km475

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -111,10 +113,10 @@ class CursesTerminalTest : public ::testing::Test {
     setenv("LC_ALL", "C.UTF-8", 1);
     ASSERT_TRUE(pty_.ok());
   }
-  void start() {
+  void start(std::function<void()> stop_process = [] {}) {
     ASSERT_EQ(tcgetattr(pty_.slave(), &before_), 0);
-    terminal_ =
-        std::make_unique<CursesTerminal>(CursesTerminal::Options{pty_.slave(), pty_.slave()});
+    terminal_ = std::make_unique<CursesTerminal>(
+        CursesTerminal::Options{pty_.slave(), pty_.slave(), std::move(stop_process)});
   }
   // The sequence the terminal's description gives for a key capability.
   static std::string capability(const char* name) {
@@ -252,6 +254,57 @@ TEST_F(CursesTerminalTest, StopRequestEndsABlockingReadWithEsc) {
   EXPECT_EQ(terminal_->stop_signal(), SIGTERM);
   pty_.type("x");
   EXPECT_EQ(terminal_->poll_key(1.0), key::kEsc);
+}
+
+// A suspend (Ctrl-Z) leaves curses (the alternate screen and the program's settings) before the
+// process stops, so the shell finds its terminal as it was; continuing takes the terminal over
+// again and draws the whole screen.
+TEST_F(CursesTerminalTest, SuspendLeavesTheTerminalAsFoundAndRedrawsOnContinuing) {
+  std::optional<termios> while_stopped;
+  bool left_the_screen = false;
+  start([&] {
+    left_the_screen = pty_.shows(capability("rmcup"));
+    termios now{};
+    if (tcgetattr(pty_.slave(), &now) == 0) while_stopped = now;
+  });
+  ASSERT_TRUE(terminal_);
+  terminal_->write(3, 5, "SHOWN BEFORE");
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  ASSERT_TRUE(pty_.shows("SHOWN BEFORE"));
+  termios running{};
+  ASSERT_EQ(tcgetattr(pty_.slave(), &running), 0);
+  pty_.forget_output();
+
+  terminal_->signal_suspend();
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  ASSERT_TRUE(while_stopped.has_value()) << "the process was not stopped";
+  EXPECT_TRUE(left_the_screen) << pty_.output();
+  EXPECT_TRUE(same_settings(before_, *while_stopped));
+  EXPECT_TRUE(pty_.shows("SHOWN BEFORE")) << pty_.output();
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(running, after));
+}
+
+// A continue after a stop the program did not make (SIGSTOP from outside, a shell that reset the
+// terminal meanwhile) takes the program's settings again and draws the whole screen.
+TEST_F(CursesTerminalTest, ContinueTakesTheTerminalAgainAndRedraws) {
+  start();
+  ASSERT_TRUE(terminal_);
+  terminal_->write(3, 5, "SHOWN BEFORE");
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  ASSERT_TRUE(pty_.shows("SHOWN BEFORE"));
+  termios running{};
+  ASSERT_EQ(tcgetattr(pty_.slave(), &running), 0);
+  ASSERT_EQ(tcsetattr(pty_.slave(), TCSANOW, &before_), 0);  // what a shell leaves behind
+  pty_.forget_output();
+
+  terminal_->signal_continue();
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  EXPECT_TRUE(pty_.shows("SHOWN BEFORE")) << pty_.output();
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(running, after));
 }
 
 // When the terminal goes away a blocking read ends with Esc as after SIGHUP, and restoring does

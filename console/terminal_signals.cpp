@@ -13,16 +13,28 @@ namespace {
 std::atomic<CursesTerminal*> g_terminal{nullptr};
 static_assert(std::atomic<CursesTerminal*>::is_always_lock_free);
 
-extern "C" void on_stop_signal(int signal_number) {
+// Runs call on the terminal, if there is one, keeping errno for the code interrupted.
+template <typename Call>
+void with_terminal(Call call) {
   const int saved_errno = errno;
-  if (CursesTerminal* terminal = g_terminal.load()) terminal->signal_stop(signal_number);
+  if (CursesTerminal* terminal = g_terminal.load()) call(*terminal);
   errno = saved_errno;
 }
 
+extern "C" void on_stop_signal(int signal_number) {
+  with_terminal([signal_number](CursesTerminal& t) { t.signal_stop(signal_number); });
+}
+
 extern "C" void on_resize_signal(int /*signal_number*/) {
-  const int saved_errno = errno;
-  if (CursesTerminal* terminal = g_terminal.load()) terminal->signal_resize();
-  errno = saved_errno;
+  with_terminal([](CursesTerminal& t) { t.signal_resize(); });
+}
+
+extern "C" void on_suspend_signal(int /*signal_number*/) {
+  with_terminal([](CursesTerminal& t) { t.signal_suspend(); });
+}
+
+extern "C" void on_continue_signal(int /*signal_number*/) {
+  with_terminal([](CursesTerminal& t) { t.signal_continue(); });
 }
 
 struct sigaction action_for(void (*handler)(int)) {
@@ -35,6 +47,12 @@ struct sigaction action_for(void (*handler)(int)) {
 
 }  // namespace
 
+const std::array<TerminalSignals::Routed, 3> TerminalSignals::kRouted = {{
+    {SIGWINCH, on_resize_signal},
+    {SIGTSTP, on_suspend_signal},
+    {SIGCONT, on_continue_signal},
+}};
+
 TerminalSignals::TerminalSignals(CursesTerminal& terminal) {
   CursesTerminal* expected = nullptr;
   if (!g_terminal.compare_exchange_strong(expected, &terminal)) {
@@ -44,12 +62,16 @@ TerminalSignals::TerminalSignals(CursesTerminal& terminal) {
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
     sigaction(kStopSignals[i], &stop, &previous_stop_[i]);
   }
-  const struct sigaction resize = action_for(on_resize_signal);
-  sigaction(SIGWINCH, &resize, &previous_winch_);
+  for (std::size_t i = 0; i < kRouted.size(); ++i) {
+    const struct sigaction routed = action_for(kRouted[i].handler);
+    sigaction(kRouted[i].signal_number, &routed, &previous_routed_[i]);
+  }
 }
 
 TerminalSignals::~TerminalSignals() {
-  sigaction(SIGWINCH, &previous_winch_, nullptr);
+  for (std::size_t i = 0; i < kRouted.size(); ++i) {
+    sigaction(kRouted[i].signal_number, &previous_routed_[i], nullptr);
+  }
   for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
     sigaction(kStopSignals[i], &previous_stop_[i], nullptr);
   }

@@ -15,14 +15,19 @@ constexpr std::string_view kSent = "sent";
 constexpr std::string_view kReceived = "received";
 constexpr std::string_view kCannotOpen = ": cannot open the trace file: ";
 
-// Writes all of text, retrying on EINTR; a trace that cannot be written loses the line.
-void write_all(int fd, std::string_view text) {
+constexpr std::string_view kStopped = "tracing stopped: ";
+
+// Writes all of text, retrying on EINTR. Returns 0, or the errno of the failure (EIO for a write
+// that stored nothing).
+int write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+  return 0;
 }
 
 std::string quoted(std::string_view bytes) { return '"' + escape_bytes(bytes) + '"'; }
@@ -135,13 +140,20 @@ void Trace::write_pending() {
 
 void Trace::write_line(std::chrono::system_clock::time_point at, std::string_view port,
                        std::string_view text) {
+  if (write_error_ != 0) return;
   std::string line = format_trace_time(at);
   line += ' ';
   line += port;
   line += ' ';
   line += text;
   line += '\n';
-  write_all(fd_.get(), line);
+  write_error_ = write_all(fd_.get(), line);
+}
+
+std::string Trace::failure() const {
+  std::lock_guard lock(mutex_);
+  if (write_error_ == 0) return {};
+  return std::string(kStopped) + std::strerror(write_error_);
 }
 
 }  // namespace km475

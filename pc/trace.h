@@ -10,8 +10,9 @@
 // the program, a pause of kPause between two bytes, a received chunk or another port's byte;
 // received bytes are written as the chunk the device handed over. Bytes are escaped: \n, \r,
 // \t, \\, \" and \xNN for every other byte outside printable ASCII. Each line is one write to a
-// descriptor opened for appending, so the file can be followed while the program runs. Safe to
-// call from the main program and the interrupt-delivery thread at once.
+// descriptor opened for appending, so the file can be followed while the program runs. A write
+// that fails stops the trace (never the program); failure() then says why. Safe to call from the
+// main program and the interrupt-delivery thread at once.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -47,6 +48,11 @@ class Trace {
   // A line event: opened, released, gone away, refused and why.
   void note(std::string_view port, std::string_view text);
 
+  // Empty while every line has been written; after the first write that failed (a full disk,
+  // the file size limit, a pipe without a reader) the trace writes nothing more and this says
+  // why ("tracing stopped: File too large"), for the program to tell at its end.
+  std::string failure() const;
+
  private:
   void write_pending();
   void write_line(std::chrono::system_clock::time_point at, std::string_view port,
@@ -54,7 +60,8 @@ class Trace {
 
   UniqueFd fd_;
   WallClock clock_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  int write_error_ = 0;  // the errno of the first failed write; 0 while none failed
   // The sent text being collected, its port and the moments of its first and last byte.
   std::string pending_;
   std::string pending_port_;

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -133,6 +135,54 @@ TEST(TraceOpen, ReportsAFileItCannotCreate) {
   EXPECT_EQ(trace, nullptr);
   EXPECT_NE(problem.find("/nonexistent-km475-dir/trace.txt"), std::string::npos);
   EXPECT_NE(problem.find("No such file or directory"), std::string::npos);
+}
+
+// A trace on one end of a pipe, the other end kept for reading.
+struct PipeTrace {
+  PipeTrace() {
+    int ends[2];
+    EXPECT_EQ(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    reader = UniqueFd(ends[0]);
+    trace = std::make_unique<Trace>(UniqueFd(ends[1]), [] { return TimePoint{}; });
+  }
+  std::size_t drain() const {
+    char buffer[4096];
+    std::size_t total = 0;
+    for (ssize_t n; (n = ::read(reader.get(), buffer, sizeof buffer)) > 0;) {
+      total += static_cast<std::size_t>(n);
+    }
+    return total;
+  }
+  UniqueFd reader;
+  std::unique_ptr<Trace> trace;
+};
+
+// A pipe whose reader went away: the write fails (SIGPIPE ignored, as the program does) and
+// the trace says why instead of ending the program.
+TEST(TraceFailure, APipeWithoutReaderStopsTheTrace) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+  PipeTrace t;
+  t.trace->note("COM1", "opened");
+  EXPECT_EQ(t.trace->failure(), "");
+  t.reader.reset();
+  t.trace->note("COM1", "released");
+  EXPECT_EQ(t.trace->failure(), "tracing stopped: Broken pipe");
+  ::sigaction(SIGPIPE, &previous, nullptr);
+}
+
+// After the first failed write the trace writes nothing more, even where it could again.
+TEST(TraceFailure, StopsForGoodAtTheFirstFailedWrite) {
+  PipeTrace t;
+  const std::string long_note(1000, 'x');
+  while (t.trace->failure().empty()) t.trace->note("COM1", long_note);  // until the pipe is full
+  EXPECT_EQ(t.trace->failure(), std::string("tracing stopped: ") + std::strerror(EAGAIN));
+  EXPECT_GT(t.drain(), 0U);
+  t.trace->note("COM1", "after");
+  t.trace->received("COM1", std::vector<std::uint8_t>{'1', '\n'});
+  EXPECT_EQ(t.drain(), 0U);
 }
 
 // Escaping keeps printable ASCII and writes every other byte in a readable form.

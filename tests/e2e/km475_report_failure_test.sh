@@ -3,8 +3,9 @@
 # file, a read-only directory and a device that is always full (/dev/full) stop the run before
 # anything is sent to the meter, with the message of the failure ("File open error", or "Disk
 # write error" when the header cannot be written), and the main screen comes back on RUN. A disk
-# that fills up during the run (the file size limit, SIGXFSZ ignored) ends the run with "Disk
-# write error" and its shutdown, and every record written before stays in the report, complete.
+# that fills up during the run (the file size limit) ends the run with "Disk write error" and its
+# shutdown, and every record written before stays in the report, complete; the serial trace,
+# stopped by the same limit, is named once on standard error at the end.
 source "$(dirname "$0")/lib.sh"
 e2e_require_program KM475
 
@@ -14,7 +15,8 @@ NO_OVERRIDE=()
 if (($(id -u) == 0)); then
   NO_OVERRIDE=(setpriv "--bounding-set=-dac_override,-dac_read_search")
 fi
-FULL_AFTER_ONE_KIB=(bash -c 'ulimit -f 1 && trap "" XFSZ && exec "$@"' limited)
+# km475 itself ignores SIGXFSZ: the write past the limit fails with EFBIG.
+FULL_AFTER_ONE_KIB=(bash -c 'ulimit -f 1 && exec "$@"' limited)
 
 mkdir "$E2E_WORK/adir" "$E2E_WORK/rodir"
 chmod 555 "$E2E_WORK/rodir"
@@ -75,4 +77,7 @@ for case in "${CASES[@]}" "fills"; do
   e2e_expect_status "$window" 0
   e2e_expect_terminal_restored "$window"
 done
+(($(e2e_stderr fills | grep -cF "$E2E_DIR/fills/trace: tracing stopped: File too large") == 1)) ||
+  e2e_fail "the stopped trace was not told once: $(e2e_stderr fills)"
+
 e2e_pass

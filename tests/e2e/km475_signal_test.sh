@@ -1,10 +1,10 @@
 #!/bin/bash
-# SIGTERM, SIGHUP, SIGINT and SIGQUIT stop km475 in the menu and during a run. A run ends as
+# SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1 and SIGALRM stop km475 in the menu and during a run. A run ends as
 # after Esc: the meter hears the closing command, the report holds every record counted before
 # the signal, complete; the terminal's and the device's settings are put back and the exit
 # status is 128 + the signal. A window closed during a run (a real hang-up) ends it the same way.
 source "$(dirname "$0")/lib.sh"
-SIGNALS=(TERM:143 HUP:129 INT:130 QUIT:131)
+SIGNALS=(TERM:143 HUP:129 INT:130 QUIT:131 USR1:138 ALRM:142)
 
 for signal in "${SIGNALS[@]}"; do
   e2e_km475 "menu${signal%%:*}" KM481 1 1200
