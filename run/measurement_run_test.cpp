@@ -17,6 +17,7 @@
 #include "run/recording_storage.h"
 #include "run/reply_parser.h"
 #include "run/report_file.h"
+#include "testing/scripted_reply_line.h"
 #include "testing/virtual_world.h"
 
 namespace km475 {
@@ -481,6 +482,32 @@ TEST(MeasurementRun, ReportDirectoryRemovedGivesDiskWriteError) {
   EXPECT_EQ(heard.back().text, "LOC;");
   EXPECT_NEAR(heard.back().at, watch.shown()[0].to + 1.0, 0.011);
   EXPECT_FALSE(world.storage().is_open());
+}
+
+// A meter (or line noise) that puts control bytes into its reading windows: an escape sequence
+// that would clear the terminal of whoever shows the report, a bell, and a CR LF that would
+// split the record in two. Each such byte is a "?" in the report, which stays one record a line.
+TEST(MeasurementRun, ControlBytesOfTheMeterAreQuestionMarksInTheReport) {
+  VirtualWorld::Options options;
+  options.meter = std::nullopt;
+  VirtualWorld world(options);
+  testing::ScriptedReplyLine line(world.time(), world.pc(), 0);
+  line.then_answer({{0.1, "360.0 WT\n\x1b[2J\x07V 2.345A 0.950PF\n"}})
+      .then_answer({{1.2, "360.0 WT\n1\r\n.0V 2.345A 0.950PF\n"}});
+  set_run(world, 1, true, 2, 1);
+  KM475232(world.ctx());
+  const std::string report = world.report_text("NONAME");
+  const auto records = record_lines(report);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(report, header(1, {2026, 12, 22}) + records[0] + records[1]);
+  // Between the time and the watt-hours (11 bytes and the line end), which follow the clock.
+  const auto readings_of = [](const std::string& record) {
+    return record.substr(8, record.size() - 8 - 13);
+  };
+  EXPECT_EQ(readings_of(records[0]), "     ?[2J?V       2.345A       360.0 WT     0.950PF     ");
+  EXPECT_EQ(readings_of(records[1]), "     1??.0V       2.345A       360.0 WT     0.950PF     ");
+  EXPECT_EQ(report.find('\x1b'), std::string::npos);
+  EXPECT_EQ(report.find('\x07'), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/report_error.h"
 #include "core/texts.h"
 #include "readings/report_layout.h"
+#include "text/text_ops.h"
 
 namespace km475 {
 namespace {
@@ -33,15 +34,17 @@ std::array<std::string, kHeaderPieces> header_block(int model, const CalendarDat
 
 std::string record_line(int model, std::string_view time_text, const Readings& r,
                         std::string_view watthours) {
+  using text::printable;
   const auto& gaps = report_layout::kModel1Gaps;
   std::string vdata(time_text);
   if (is_km481(model)) {
-    vdata += blanks(gaps[0]) + r.VOLT + blanks(gaps[1]) + r.CURR + blanks(gaps[2]) + r.FUNC1 +
-             blanks(gaps[3]) + r.PF + blanks(gaps[4]) + std::string(watthours);
+    vdata += blanks(gaps[0]) + printable(r.VOLT) + blanks(gaps[1]) + printable(r.CURR) +
+             blanks(gaps[2]) + printable(r.FUNC1) + blanks(gaps[3]) + printable(r.PF) +
+             blanks(gaps[4]) + std::string(watthours);
   } else {
     const std::string gap = blanks(report_layout::kModelGap);
     for (const std::string* field : {&r.VOLT, &r.CURR, &r.FUNC1, &r.PF, &r.VA, &r.VAR, &r.FREQ}) {
-      vdata += gap + *field;
+      vdata += gap + printable(*field);
     }
     vdata += gap + std::string(watthours);
   }

@@ -5,9 +5,11 @@
 // A header block is eight pieces, each one write: an empty line; TITLE1 (the title, ending in
 // "DATE: "); TITLE9 (the date MM/DD/YY of NDATE and the line end); TITLE2 (80 "="); TITLE3;
 // TITLE5 (80 "-"); TITLE4 (the model's column headings); TITLE5 again.
-// A record line is the time HH:MM:SS, the reading texts exactly as stored and the 11-byte
-// watt-hour text: model 1 joined by runs of 5, 7, 7, 5 and 5 blanks, models 2 and 3 each piece
-// preceded by one blank.
+// A record line is the time HH:MM:SS, the reading texts as stored and the 11-byte watt-hour
+// text: model 1 joined by runs of 5, 7, 7, 5 and 5 blanks, models 2 and 3 each piece preceded by
+// one blank. A byte of a reading text outside printable ASCII is written as "?", as the screen
+// shows it, so what the meter (or line noise) sends can neither act on a terminal that shows the
+// report nor split a record into two lines.
 //
 // A new header block comes right before the first record written on a new date (a date change
 // seen by an accepted reply, or at the record itself). Every failure is shown on the message

@@ -121,6 +121,47 @@ TEST(RecordLine, ShortTextsAreWrittenAsStored) {
             "23:59:59 1.0 2.0 3 WT 4PF 5VA 6VR 7Hz ***********\r\n");
 }
 
+struct UnprintableCase {
+  const char* name;
+  int model;
+  Readings received;
+  Readings written;
+};
+void PrintTo(const UnprintableCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordLineUnprintable : public ::testing::TestWithParam<UnprintableCase> {};
+
+// A reading text's bytes outside printable ASCII are each written as "?": the record keeps its
+// length and its one line end, and the report holds no escape sequence, bell or NUL.
+TEST_P(RecordLineUnprintable, BytesBecomeQuestionMarks) {
+  const auto& c = GetParam();
+  const std::string record = record_line(c.model, "12:00:00", c.received, "      0.250");
+  EXPECT_EQ(record, record_line(c.model, "12:00:00", c.written, "      0.250"));
+  EXPECT_EQ(record.find_first_of(std::string("\x1b\x07\r\n\0", 5)), record.size() - 2);
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RecordLineUnprintable,
+    ::testing::Values(
+        UnprintableCase{"TitleSequenceInVolts",
+                        1,
+                        {"\x1b]0;x\x07", "2.345A", "360.0 WT", "0.950PF", "", "", ""},
+                        {"?]0;x?", "2.345A", "360.0 WT", "0.950PF", "", "", ""}},
+        UnprintableCase{"ClearScreenInPowerFactor",
+                        1,
+                        {"110.0V", "2.345A", "360.0 WT", "\x1b[2J\x1b[H", "", "", ""},
+                        {"110.0V", "2.345A", "360.0 WT", "?[2J?[H", "", "", ""}},
+        UnprintableCase{"CarriageReturnLineFeedInVolts",
+                        3,
+                        {"110\r\n0", "2.345", "360.0 WT", "0.950PF", "1.0VA", "2.0VR", "60.0Hz"},
+                        {"110??0", "2.345", "360.0 WT", "0.950PF", "1.0VA", "2.0VR", "60.0Hz"}},
+        UnprintableCase{"NulAndHighBytesInEveryModel3Field",
+                        3,
+                        {"1\0"s, "\x7f", "\xff WT", "\x80PF", "\tVA", "\x01VR", "\x9bHz"},
+                        {"1?", "?", "? WT", "?PF", "?VA", "?VR", "?Hz"}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 // TSTRING drops the fraction of a second.
 TEST(TimeText, DropsFractions) {
   EXPECT_EQ(TSTRING(86399.99), "23:59:59");

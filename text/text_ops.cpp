@@ -55,4 +55,16 @@ std::string right_aligned(long value, std::size_t width) {
   return std::string(width - digits.size(), ' ') + digits;
 }
 
+std::string printable(std::string_view text) {
+  constexpr unsigned char kFirstPrintable = 0x20;
+  constexpr unsigned char kLastPrintable = 0x7E;
+  constexpr char kUnprintable = '?';
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < kFirstPrintable || byte > kLastPrintable) c = kUnprintable;
+  }
+  return shown;
+}
+
 }  // namespace km475::text

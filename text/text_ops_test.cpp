@@ -79,5 +79,16 @@ TEST(TextRightAligned, PadsInFrontAndNeverCuts) {
   EXPECT_EQ(right_aligned(12, 0), "12");
 }
 
+// printable() writes every byte outside 0x20..0x7E as "?", one for one, and keeps the rest.
+TEST(TextPrintable, ControlAndHighBytesBecomeQuestionMarks) {
+  using namespace std::string_literals;
+  EXPECT_EQ(printable(" 110.0V ~!"), " 110.0V ~!");  // 0x20 and 0x7E are the ends kept
+  EXPECT_EQ(printable("\x1b]0;owned\x07"), "?]0;owned?");
+  EXPECT_EQ(printable("1\r\n2\t3"), "1??2?3");
+  EXPECT_EQ(printable("\x1f\x7f\x80\xa4\xff"s), "?????");
+  EXPECT_EQ(printable("1\0002"s), "1?2");
+  EXPECT_EQ(printable(""), "");
+}
+
 }  // namespace
 }  // namespace km475::text
