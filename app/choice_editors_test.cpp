@@ -207,26 +207,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // KSCROLL steps an index by one key, keeping the key in LK.
 TEST(KscrollTest, StepsByTheKeyAndKeepsIt) {
-  struct Step {
-    int key_code;
-    int count;
-    int from;
-    int to;
-  };
-  const Step steps[] = {
-      {kEnter, 3, 2, -1}, {kEsc, 3, 2, -1}, {kUp, 3, 1, 3}, {kUp, 3, 2, 1},   {kDown, 3, 3, 1},
-      {kDown, 3, 1, 2},   {'a', 3, 3, 3},   {'a', 3, 1, 2}, {kPgDn, 2, 1, 2}, {kPgDn, 2, 2, 2},
-      {kNul, 3, 1, 2},    {kNul, 3, 3, 3},  // NUL is "any other key"
-  };
-  for (const Step& step : steps) {
-    EditorTestWorld t;
-    EditorState state;
-    t.press_each({step.key_code});
-    int index = step.from;
-    KSCROLL(t.world().keys(), state, step.count, index);
-    EXPECT_EQ(index, step.to) << "key " << step.key_code << " from " << step.from;
-    EXPECT_EQ(state.LK, step.key_code);
-  }
+  testing::expect_index_steps(
+      {
+          {kEnter, 3, 2, -1},
+          {kEsc, 3, 2, -1},
+          {kUp, 3, 1, 3},
+          {kUp, 3, 2, 1},
+          {kDown, 3, 3, 1},
+          {kDown, 3, 1, 2},
+          {'a', 3, 3, 3},
+          {'a', 3, 1, 2},
+          {kPgDn, 2, 1, 2},
+          {kPgDn, 2, 2, 2},
+          {kNul, 3, 1, 2},
+          {kNul, 3, 3, 3},  // NUL is "any other key"
+      },
+      [](EditorTestWorld& t, EditorState& state, int count, int& index) {
+        KSCROLL(t.world().keys(), state, count, index);
+      });
 }
 
 // The cursor is hidden while a choice editor waits.

@@ -12,11 +12,14 @@
 #include "console/keys.h"
 #include "core/texts.h"
 #include "testing/editor_test_world.h"
+#include "testing/typed_keys.h"
 
 namespace km475 {
 namespace {
 
 using testing::EditorTestWorld;
+using testing::typed;
+using testing::operator+;
 
 constexpr int kFileName = 4;
 constexpr int kInterval = 5;
@@ -53,17 +56,6 @@ struct FieldCase {
 
 // Names the case in failure messages.
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
-
-std::vector<int> typed(std::string_view text) {
-  std::vector<int> codes;
-  for (const char c : text) codes.push_back(static_cast<unsigned char>(c));
-  return codes;
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 const std::string kNameError(texts::kFileNameFormatError);
 const std::string kRangeError(texts::kDataOutOfRange);
@@ -274,26 +266,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // KCONTROL steps the index by the key that ended the last field, keeping that key in LK.
 TEST(KcontrolTest, StepsByTheLastKey) {
-  struct Step {
-    int key_code;
-    int count;
-    int from;
-    int to;
-  };
-  const Step steps[] = {
-      {kEsc, 1, 1, -1},  {kUp, 3, 1, 1},    {kUp, 3, 2, 1},     {kDown, 3, 3, 3}, {kDown, 3, 1, 2},
-      {kEnter, 1, 1, 0}, {kEnter, 1, 0, 1}, {kEnter, 1, -1, 0}, {kPgDn, 1, 1, 1}, {kPgDn, 1, -1, 0},
-  };
-  for (const Step& step : steps) {
-    EditorTestWorld t;
-    t.press_each({step.key_code});
-    t.world().keys().wait_key();
-    EditorState state;
-    int index = step.from;
-    KCONTROL(t.world().keys(), state, step.count, index);
-    EXPECT_EQ(index, step.to) << "key " << step.key_code << " from " << step.from;
-    EXPECT_EQ(state.LK, step.key_code);
-  }
+  testing::expect_index_steps(
+      {
+          {kEsc, 1, 1, -1},
+          {kUp, 3, 1, 1},
+          {kUp, 3, 2, 1},
+          {kDown, 3, 3, 3},
+          {kDown, 3, 1, 2},
+          {kEnter, 1, 1, 0},
+          {kEnter, 1, 0, 1},
+          {kEnter, 1, -1, 0},
+          {kPgDn, 1, 1, 1},
+          {kPgDn, 1, -1, 0},
+      },
+      [](EditorTestWorld& t, EditorState& state, int count, int& index) {
+        t.world().keys().wait_key();  // the key that ended the field
+        KCONTROL(t.world().keys(), state, count, index);
+      });
 }
 
 // The interval is written without trailing blanks; the " (HH/MM/SS)" after it stays.

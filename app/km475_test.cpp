@@ -9,6 +9,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "clock/clock.h"
@@ -25,6 +26,8 @@ constexpr int kPort1 = 0;  // the software PC's index of port 1
 // Moments (virtual seconds) well after the detection of a meter on port 1 at 2400 baud.
 constexpr double kMenuShown = 60.0;
 constexpr double kStep = 20.0;
+
+const VirtualWorld::Options kNoMeter{.meter = std::nullopt};
 
 struct Prompt {
   int row;
@@ -74,17 +77,6 @@ TEST_F(KM475Test, BannerShowsWhileSearching) {
             "      KM475 serial Com port and Baud rate auto_testing" + std::string(26, ' '));
   EXPECT_EQ(screen.row_text(6), "      please wait a minute " + std::string(53, ' '));
   for (int row : {0, 4, 7, 24}) EXPECT_EQ(screen.row_text(row), std::string(80, ' ')) << row;
-}
-
-// The first menu after start-up highlights RUN and shows what the detection found.
-TEST_F(KM475Test, FirstMenuHighlightsRun) {
-  const auto menu = capture_at(kMenuShown - 1.0);
-  world_.keys().press_at(kMenuShown, 'e');
-  EXPECT_EQ(KM475(world_.ctx()), 0);
-  ASSERT_TRUE(menu->has_value());
-  EXPECT_TRUE(only_highlighted(**menu, kRunPrompt)) << (*menu)->dump();
-  EXPECT_EQ((*menu)->text_at(7, 56, 5), "KM481");
-  EXPECT_EQ((*menu)->text_at(9, 56, 4), "2400");
 }
 
 // The settings start from the defaults whatever the record held before.
@@ -219,29 +211,46 @@ TEST_F(KM475WithModel2Test, ModelChangeTakesEffectAtNextPass) {
   EXPECT_TRUE(only_highlighted(**wrapped, kCurrRangePrompt)) << (*wrapped)->dump();
 }
 
-class KM475WithoutMeterTest : public KM475Test {
- protected:
-  KM475WithoutMeterTest() : KM475Test(no_meter()) {}
-  static VirtualWorld::Options no_meter() {
-    VirtualWorld::Options options;
-    options.meter = std::nullopt;
-    return options;
-  }
+struct FirstMenuCase {
+  const char* name;
+  bool meter;  // the simulated KM481 on port 1 at 2400 baud, or no meter at all
+  const char* port;
+  const char* baud;
 };
 
-// With no meter the main screen still comes, after the detection's message, with KM481 and
-// the last combination tried.
-TEST_F(KM475WithoutMeterTest, MainScreenFollowsTheMessage) {
+// Names the case in failure messages.
+void PrintTo(const FirstMenuCase& c, std::ostream* os) { *os << c.name; }
+
+class KM475FirstMenuTest : public KM475Test, public ::testing::WithParamInterface<FirstMenuCase> {
+ protected:
+  KM475FirstMenuTest() : KM475Test(GetParam().meter ? VirtualWorld::Options{} : kNoMeter) {}
+};
+
+// The first menu after start-up highlights RUN and shows KM481 with the port and baud rate the
+// detection left: the meter's, or with no meter the last combination tried, the detection's
+// message gone.
+TEST_P(KM475FirstMenuTest, HighlightsRunAndShowsTheDetection) {
+  const FirstMenuCase& c = GetParam();
   const auto menu = capture_at(kMenuShown - 1.0);
   world_.keys().press_at(kMenuShown, 'e');
   EXPECT_EQ(KM475(world_.ctx()), 0);
   ASSERT_TRUE(menu->has_value());
   EXPECT_TRUE(only_highlighted(**menu, kRunPrompt)) << (*menu)->dump();
   EXPECT_EQ((*menu)->text_at(7, 56, 5), "KM481");
-  EXPECT_EQ((*menu)->text_at(8, 56, 1), "2");
-  EXPECT_EQ((*menu)->text_at(9, 56, 4), "9600");
+  EXPECT_EQ((*menu)->text_at(8, 56, 1), c.port);
+  EXPECT_EQ((*menu)->text_at(9, 56, 4), c.baud);
   EXPECT_EQ((*menu)->row_text(24), std::string(80, ' '));
 }
+
+INSTANTIATE_TEST_SUITE_P(Detections, KM475FirstMenuTest,
+                         ::testing::Values(FirstMenuCase{"MeterFound", true, "1", "2400"},
+                                           FirstMenuCase{"NoMeter", false, "2", "9600"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+class KM475WithoutMeterTest : public KM475Test {
+ protected:
+  KM475WithoutMeterTest() : KM475Test(kNoMeter) {}
+};
 
 // A stop request during the search ends the program without a menu choice.
 TEST_F(KM475WithoutMeterTest, StopDuringSearchEndsProgram) {

@@ -11,12 +11,15 @@
 #include "console/keys.h"
 #include "console/memory_screen.h"
 #include "testing/scripted_keyboard.h"
+#include "testing/typed_keys.h"
 #include "testing/virtual_time.h"
 
 namespace km475 {
 namespace {
 
 using testing::ScriptedKeyboard;
+using testing::typed;
+using testing::operator+;
 using testing::VirtualTime;
 
 constexpr int kRow = 10;
@@ -33,18 +36,6 @@ class EditFieldTest : public ::testing::Test {
   ScriptedKeyboard keys_{time_, screen_};
   EditField field_{screen_, keys_};
 };
-
-// Keys for a text: each character as its code.
-std::vector<int> typed(std::string_view text) {
-  std::vector<int> codes;
-  for (const char c : text) codes.push_back(static_cast<unsigned char>(c));
-  return codes;
-}
-
-std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 struct TextCase {
   const char* name;

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <ostream>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "console/keys.h"
 #include "console/memory_screen.h"
+#include "core/screen_layout.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/virtual_time.h"
 
@@ -20,44 +20,26 @@ namespace {
 using testing::ScriptedKeyboard;
 using testing::VirtualTime;
 
-struct Prompt {
-  int row;
-  int col;
-  std::string_view text;
-};
-
 // The prompts of the main screen, in item order.
-constexpr std::array<Prompt, 12> kPrompts = {{
-    {7, 0, " RUN            "},
-    {8, 0, " EXIT           "},
-    {9, 0, " FILE SAVE     :"},
-    {10, 0, " FILE NAME     :"},
-    {11, 0, " TIME INTERVAL :"},
-    {12, 0, " TOTLE RECORD  :"},
-    {7, 40, " MODEL      :"},
-    {8, 40, " COM        :"},
-    {9, 40, " BAUD RATE  :"},
-    {10, 40, " VOLT RANGE :"},
-    {11, 40, " CURR RANGE :"},
-    {12, 40, " FUNCTION   :"},
-}};
+using layout::kMenuPrompts;
+using layout::MenuPrompt;
 
 class MenuTest : public ::testing::Test {
  protected:
   void add_items(int count) {
     for (int i = 0; i < count; ++i) {
-      const Prompt& p = kPrompts[static_cast<std::size_t>(i)];
-      menu_.add_item(p.row, p.col, std::string(p.text));
+      const MenuPrompt& p = kMenuPrompts[static_cast<std::size_t>(i)];
+      menu_.add_item(p.place.row, p.place.col, std::string(p.text));
     }
   }
   // The numbers of the items whose whole prompt is highlighted.
   std::vector<int> highlighted(int count) const {
     std::vector<int> numbers;
     for (int i = 0; i < count; ++i) {
-      const Prompt& p = kPrompts[static_cast<std::size_t>(i)];
+      const MenuPrompt& p = kMenuPrompts[static_cast<std::size_t>(i)];
       bool all = true;
       for (int c = 0; c < static_cast<int>(p.text.size()); ++c) {
-        all = all && screen_.colour_at(p.row, p.col + c) == Colour::kHighlight;
+        all = all && screen_.colour_at(p.place.row, p.place.col + c) == Colour::kHighlight;
       }
       if (all) numbers.push_back(i + 1);
     }

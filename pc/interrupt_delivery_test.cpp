@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -73,77 +74,79 @@ std::vector<Recorder::Call> calls_for(int port_index, std::string_view bytes) {
   return calls;
 }
 
+// A recorder and a delivery thread that delivers to it, with devices made for the test.
+class InterruptDeliveryTest : public ::testing::Test {
+ protected:
+  // A new device watched as port_index's line, opened first when opened is set; nullptr when no
+  // pseudo-terminal can be had.
+  Device* watched(int port_index, const char* port, bool opened) {
+    auto device = Device::make(port);
+    if (!device) return nullptr;
+    if (opened) device->line.configure(kLine);
+    delivery_.watch(port_index, device->line);
+    devices_.push_back(std::move(device));
+    return devices_.back().get();
+  }
+
+  Recorder recorder_;
+  std::vector<std::unique_ptr<Device>> devices_;  // outlive the delivery that watches them
+  InterruptDelivery delivery_{recorder_.receiver()};
+};
+
 // Each byte is one call with its port's index, in the order the bytes came.
-TEST(InterruptDelivery, DeliversEachByteInOrderAsOneCall) {
-  auto device = Device::make("COM2");
+TEST_F(InterruptDeliveryTest, DeliversEachByteInOrderAsOneCall) {
+  Device* device = watched(1, "COM2", true);
   ASSERT_NE(device, nullptr);
-  device->line.configure(kLine);
-  Recorder recorder;
-  InterruptDelivery delivery(recorder.receiver());
-  delivery.watch(1, device->line);
-  ASSERT_TRUE(delivery.start());
+  ASSERT_TRUE(delivery_.start());
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += static_cast<char>(i * 7);
   ASSERT_TRUE(device->pty.write(bytes));
-  ASSERT_TRUE(eventually([&] { return recorder.size() >= bytes.size(); }));
-  EXPECT_EQ(recorder.calls(), calls_for(1, bytes));
+  ASSERT_TRUE(eventually([&] { return recorder_.size() >= bytes.size(); }));
+  EXPECT_EQ(recorder_.calls(), calls_for(1, bytes));
 }
 
 // A line that opens after the thread started, or is released and opened again, is watched.
-TEST(InterruptDelivery, FollowsALineThatOpensAndReopens) {
-  auto device = Device::make("COM1");
+TEST_F(InterruptDeliveryTest, FollowsALineThatOpensAndReopens) {
+  Device* device = watched(0, "COM1", false);
   ASSERT_NE(device, nullptr);
-  Recorder recorder;
-  InterruptDelivery delivery(recorder.receiver());
-  delivery.watch(0, device->line);
-  ASSERT_TRUE(delivery.start());
+  ASSERT_TRUE(delivery_.start());
   device->line.configure(kLine);
   ASSERT_TRUE(device->pty.write("ab"));
-  ASSERT_TRUE(eventually([&] { return recorder.size() == 2; }));
+  ASSERT_TRUE(eventually([&] { return recorder_.size() == 2; }));
   device->line.release();
   device->line.configure(kLine);
   ASSERT_TRUE(device->pty.write("cd"));
-  ASSERT_TRUE(eventually([&] { return recorder.size() == 4; }));
-  EXPECT_EQ(recorder.calls(), calls_for(0, "abcd"));
+  ASSERT_TRUE(eventually([&] { return recorder_.size() == 4; }));
+  EXPECT_EQ(recorder_.calls(), calls_for(0, "abcd"));
 }
 
 // A device that hangs up is let go, and the other line goes on being delivered.
-TEST(InterruptDelivery, LetsGoOfAHungUpLineAndServesTheOther) {
-  auto first = Device::make("COM1");
-  auto second = Device::make("COM2");
+TEST_F(InterruptDeliveryTest, LetsGoOfAHungUpLineAndServesTheOther) {
+  Device* first = watched(0, "COM1", true);
+  Device* second = watched(1, "COM2", true);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  first->line.configure(kLine);
-  second->line.configure(kLine);
-  Recorder recorder;
-  InterruptDelivery delivery(recorder.receiver());
-  delivery.watch(0, first->line);
-  delivery.watch(1, second->line);
-  ASSERT_TRUE(delivery.start());
+  ASSERT_TRUE(delivery_.start());
   first->pty.close_master();
   ASSERT_TRUE(eventually([&] { return !first->line.is_open(); }));
   ASSERT_TRUE(second->pty.write("ok"));
-  ASSERT_TRUE(eventually([&] { return recorder.size() == 2; }));
-  EXPECT_EQ(recorder.calls(), calls_for(1, "ok"));
+  ASSERT_TRUE(eventually([&] { return recorder_.size() == 2; }));
+  EXPECT_EQ(recorder_.calls(), calls_for(1, "ok"));
 }
 
 // stop() joins the thread, which can be started again and delivers what waited meanwhile.
-TEST(InterruptDelivery, StopsAndStartsAgain) {
-  auto device = Device::make("COM1");
+TEST_F(InterruptDeliveryTest, StopsAndStartsAgain) {
+  Device* device = watched(0, "COM1", true);
   ASSERT_NE(device, nullptr);
-  device->line.configure(kLine);
-  Recorder recorder;
-  InterruptDelivery delivery(recorder.receiver());
-  delivery.watch(0, device->line);
-  ASSERT_TRUE(delivery.start());
-  EXPECT_TRUE(eventually([&] { return delivery.thread_id() != 0; }));
-  delivery.stop();
-  EXPECT_EQ(delivery.thread_id(), 0);
+  ASSERT_TRUE(delivery_.start());
+  EXPECT_TRUE(eventually([&] { return delivery_.thread_id() != 0; }));
+  delivery_.stop();
+  EXPECT_EQ(delivery_.thread_id(), 0);
   ASSERT_TRUE(device->pty.write("late"));
-  EXPECT_EQ(recorder.size(), 0U);
-  ASSERT_TRUE(delivery.start());
-  ASSERT_TRUE(eventually([&] { return recorder.size() == 4; }));
-  EXPECT_EQ(recorder.calls(), calls_for(0, "late"));
+  EXPECT_EQ(recorder_.size(), 0U);
+  ASSERT_TRUE(delivery_.start());
+  ASSERT_TRUE(eventually([&] { return recorder_.size() == 4; }));
+  EXPECT_EQ(recorder_.calls(), calls_for(0, "late"));
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #pragma once
 // Test support for the editors: a world without a meter, one edit field, keys pressed one second
-// apart, and a watch on the message and status lines that records every text shown there.
+// apart, and a watch on the message and status lines that records every text shown there; and
+// a table check for the index steppers (KSCROLL, KCONTROL).
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "app/editor_state.h"
 #include "app/editors.h"
 #include "console/edit_field.h"
 #include "testing/virtual_world.h"
@@ -59,5 +64,28 @@ class EditorTestWorld {
   std::string last_message_;
   std::string last_status_;
 };
+
+// One key given to an index stepper: the item count, the index before and the index after.
+struct IndexStep {
+  int key_code;
+  int count;
+  int from;
+  int to;
+};
+
+// Runs each step in a new world: the key is pressed, step_index(world, state, count, index)
+// steps the index; then the index must be the one expected and state.LK the key.
+template <typename StepIndex>
+void expect_index_steps(std::initializer_list<IndexStep> steps, StepIndex step_index) {
+  for (const IndexStep& step : steps) {
+    EditorTestWorld t;
+    EditorState state;
+    t.press_each({step.key_code});
+    int index = step.from;
+    step_index(t, state, step.count, index);
+    EXPECT_EQ(index, step.to) << "key " << step.key_code << " from " << step.from;
+    EXPECT_EQ(state.LK, step.key_code) << "key " << step.key_code << " from " << step.from;
+  }
+}
 
 }  // namespace km475::testing
