@@ -57,13 +57,13 @@ SimulatedMeter meter_of(MeterModel model, MeterFaults faults = {}) {
 int program_model(MeterModel model) {
   switch (model) {
     case MeterModel::kKM481:
-      return 1;
+      return kModelKm481;
     case MeterModel::kKM483:
-      return 2;
+      return kModelKm483;
     case MeterModel::kKM487:
       break;
   }
-  return 3;
+  return kModelKm487;
 }
 
 // The run command of a model, as the program builds it.
