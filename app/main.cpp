@@ -99,6 +99,10 @@ int run_program(const ProgramOptions& options) {
   // terminal's.
   host.shut_down();
   terminal.restore();
+  for (int port = 0; port < HostPc::kPortCount; ++port) {
+    const std::string problem = host.line(port)->restore_problem();
+    if (!problem.empty()) std::cerr << kProgram << problem << '\n';
+  }
   if (trace && !trace->failure().empty()) {
     std::cerr << kProgram << *options.trace_file << ": " << trace->failure() << '\n';
   }
