@@ -34,7 +34,8 @@ constexpr std::string_view kLinesNotRestored = ": its modem lines could not be p
 constexpr std::string_view kCannotDrive = ": its modem lines cannot be set: ";
 constexpr std::string_view kCannotDrain = ": the output could not be waited for: ";
 constexpr std::string_view kDropped =
-    ": a byte was dropped (the device did not take it within one second)";
+    ": a byte was dropped (the device did not take it within one second), and the rest of its "
+    "text with it";
 
 constexpr int kOpenFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
 constexpr short kGoneEvents = POLLHUP | POLLERR | POLLNVAL;
@@ -132,12 +133,18 @@ void TtyLine::modem_control(std::uint8_t mcr) {
 bool TtyLine::transmit(std::uint8_t byte) {
   std::lock_guard lock(mutex_);
   if (!fd_.valid()) return true;  // nothing listens: the byte goes nowhere, as on a bare port
-  const auto deadline = std::chrono::steady_clock::now() + kTransmitLimit;
+  const auto now = std::chrono::steady_clock::now();
+  if (stalled_.drops_at_once(now)) {
+    stalled_.record(byte, false, now);
+    return false;
+  }
+  const auto deadline = now + kTransmitLimit;
   int error = 0;  // what ended the line: 0 for a hang-up
   for (;;) {
     const ssize_t n = ::write(fd_.get(), &byte, 1);
     if (n == 1) {
       if (trace_ != nullptr) trace_->sent(port_, byte);
+      stalled_.record(byte, true, std::chrono::steady_clock::now());
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -148,6 +155,7 @@ bool TtyLine::transmit(std::uint8_t byte) {
       if (ready > 0 && (p.revents & kGoneEvents) != 0) break;
       if (ready > 0) continue;
       note(path_ + std::string(kDropped));
+      stalled_.record(byte, false, std::chrono::steady_clock::now());
       return false;
     }
     error = n < 0 ? errno : 0;
@@ -251,6 +259,7 @@ bool TtyLine::open_locked() {
     found_lines_ = lines & kDrivenLines;
   }
   fd_ = std::move(fd);
+  stalled_ = {};
   problem_.clear();
   restore_problem_.clear();
   return true;

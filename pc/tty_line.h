@@ -24,7 +24,8 @@
 // - A device that is missing, forbidden or busy leaves a silent line: configure opens nothing,
 //   transmit drops the byte, and problem() says why, for the program to report.
 // - transmit writes one byte, retrying on EINTR; when the device cannot take it within
-//   kTransmitLimit the byte is dropped and transmit returns false.
+//   kTransmitLimit the byte is dropped and transmit returns false, and so are the bytes of the
+//   same text after it, at once (pc/stalled_text.h).
 // - Reading is done by the interrupt-delivery thread (pc/interrupt_delivery.h) through
 //   read_available(); the line tells it through the descriptor listener whenever its descriptor
 //   opens or closes.
@@ -41,6 +42,7 @@
 #include <string>
 
 #include "pc/serial_line.h"
+#include "pc/stalled_text.h"
 #include "pc/tty_calls.h"
 #include "pc/unique_fd.h"
 
@@ -124,6 +126,7 @@ class TtyLine final : public SerialLine {
   std::string restore_problem_;
   std::optional<std::uint8_t> mcr_;  // the UART's modem control register, once it was written
   std::optional<int> found_lines_;   // DTR and RTS as found; nullopt: the device has no lines
+  StalledText stalled_;              // whether the rest of a text is dropped at once
   std::function<void()> listener_;
 };
 

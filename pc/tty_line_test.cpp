@@ -176,6 +176,31 @@ TEST_F(TtyLineOnPty, DropsAByteTheDeviceCannotTakeWithinASecond) {
   EXPECT_TRUE(line.is_open());  // stuck, not gone
 }
 
+// After a dropped byte the rest of its text goes at once: the trace notes one drop for the whole
+// text, where each byte would otherwise wait its second and be noted again.
+TEST_F(TtyLineOnPty, DropsTheRestOfATextAtOnceAfterADroppedByte) {
+  char name[] = "/tmp/km475-stall-trace-XXXXXX";
+  const int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  {
+    Trace trace(UniqueFd(fd), [] { return std::chrono::system_clock::now(); });
+    TtyLine line(pty_->slave_path(), "COM1", &trace);
+    line.configure(kMeterLine);
+    int sent = 0;
+    while (line.transmit('x') && sent < (1 << 22)) ++sent;  // until the first byte is dropped
+    for (const char c : std::string_view("R0;?W;?S;\n")) {
+      EXPECT_FALSE(line.transmit(static_cast<std::uint8_t>(c)));
+    }
+    EXPECT_TRUE(line.is_open());
+    line.release();
+  }
+  std::ifstream in(name);
+  int drops = 0;
+  for (std::string l; std::getline(in, l);) drops += l.find("was dropped") != std::string::npos;
+  ::unlink(name);
+  EXPECT_EQ(drops, 1);
+}
+
 struct SilentCase {
   const char* path;
   const char* reason;
