@@ -92,8 +92,12 @@ TimeAxis choose_time_axis(std::int64_t first, std::int64_t last, double axis_px,
       break;
     }
   }
-  return {static_cast<double>(first), static_cast<double>(last),
-          static_cast<double>(chosen.seconds), chosen.subticks, format};
+  return {static_cast<double>(first),
+          static_cast<double>(last),
+          static_cast<double>(chosen.seconds),
+          chosen.subticks,
+          format,
+          label_chars(format)};
 }
 
 std::string iso_date(std::int64_t t) {

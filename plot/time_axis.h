@@ -15,6 +15,7 @@ struct TimeAxis {
   double tick_s;       // seconds between labelled ticks
   int subticks;        // intervals between two labelled ticks
   std::string format;  // strftime-like label format
+  double label_chars;  // characters of one label
 };
 
 // The axis for times first..last drawn `axis_px` pixels wide with characters `char_px` wide:
