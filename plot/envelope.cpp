@@ -21,7 +21,7 @@ struct Column {
 std::vector<PlotPoint> envelope(const TimeBuckets& buckets, std::size_t channel,
                                 std::size_t columns) {
   std::vector<PlotPoint> line;
-  if (!buckets.has_values() || columns == 0) {
+  if (!buckets.has_times() || columns == 0) {
     return line;
   }
   const auto first = static_cast<double>(buckets.first_time());

@@ -30,17 +30,20 @@ TimeBuckets::TimeBuckets(std::size_t capacity, std::size_t channels)
   }
 }
 
-void TimeBuckets::add(std::int64_t t, std::size_t channel, double value) {
-  if (seen_ == 0) {
-    first_ = last_ = t;
-    start_ = t;
+void TimeBuckets::add_time(std::int64_t t) {
+  if (!seen_) {
+    seen_ = true;
+    first_ = last_ = start_ = t;
   }
   first_ = std::min(first_, t);
   last_ = std::max(last_, t);
   if (t < start_ || t >= bucket_start(capacity_)) {
     cover(first_, last_);
   }
-  ++seen_;
+}
+
+void TimeBuckets::add(std::int64_t t, std::size_t channel, double value) {
+  add_time(t);
   const auto index = static_cast<std::size_t>((t - start_) / width_);
   ValueRange& r = ranges_[index * channels_ + channel];
   r.min = std::min(r.min, value);

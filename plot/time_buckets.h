@@ -27,10 +27,12 @@ class TimeBuckets {
 
   // Records that `channel` had `value` at time `t`.
   void add(std::int64_t t, std::size_t channel, double value);
+  // Takes time `t` into the span without a value (a record whose readings are all missing).
+  void add_time(std::int64_t t);
 
-  // False until a first value was added.
-  bool has_values() const { return seen_ > 0; }
-  // The earliest and latest time added (meaningful when has_values()).
+  // False until a first time was added.
+  bool has_times() const { return seen_; }
+  // The earliest and latest time added (meaningful when has_times()).
   std::int64_t first_time() const { return first_; }
   std::int64_t last_time() const { return last_; }
   std::int64_t width() const { return width_; }
@@ -55,7 +57,7 @@ class TimeBuckets {
   std::int64_t start_ = 0;
   std::int64_t first_ = 0;
   std::int64_t last_ = 0;
-  std::size_t seen_ = 0;
+  bool seen_ = false;
   std::vector<ValueRange> ranges_;  // capacity_ x channels_, bucket-major
 };
 

@@ -56,7 +56,7 @@ TEST_P(TimeBucketsGrid, KeepsTheExactRangeOfEveryBucket) {
   for (const Sample& s : c.input) {
     buckets.add(s.t, 1, s.value);
   }
-  ASSERT_TRUE(buckets.has_values());
+  ASSERT_TRUE(buckets.has_times());
   const auto [lo, hi] = std::minmax_element(
       c.input.begin(), c.input.end(), [](const Sample& a, const Sample& b) { return a.t < b.t; });
   EXPECT_EQ(buckets.first_time(), lo->t);
@@ -104,6 +104,24 @@ TEST(TimeBucketsSpike, SurvivesEveryMerge) {
       static_cast<std::size_t>((kSpikeAt - buckets.bucket_start(0)) / buckets.width());
   EXPECT_EQ(buckets.range(index, 0).max, 5000.0);
   EXPECT_EQ(buckets.range(index, 0).min, 100.0);
+}
+
+// A time without a value widens the span like any other and leaves every bucket empty.
+TEST(TimeBucketsTimeOnly, WidensTheSpanWithoutValues) {
+  TimeBuckets buckets(4, 1);
+  EXPECT_FALSE(buckets.has_times());
+  buckets.add(10, 0, 1.0);
+  buckets.add_time(100);
+  buckets.add_time(3);
+  EXPECT_TRUE(buckets.has_times());
+  EXPECT_EQ(buckets.first_time(), 3);
+  EXPECT_EQ(buckets.last_time(), 100);
+  EXPECT_EQ(buckets.width(), 32);
+  int filled = 0;
+  for (std::size_t i = 0; i < buckets.capacity(); ++i) {
+    filled += buckets.range(i, 0).min <= buckets.range(i, 0).max ? 1 : 0;
+  }
+  EXPECT_EQ(filled, 1);
 }
 
 // A grid of fewer than two buckets or without channels cannot exist.
