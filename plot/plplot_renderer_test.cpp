@@ -12,6 +12,7 @@
 #include <string>
 
 #include "plot/time_axis.h"
+#include "readings/report_reader.h"
 
 namespace km475 {
 namespace {
@@ -64,7 +65,8 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("km475-render-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    const std::int64_t start = local_seconds(2026, 12, 24, 23, 50, 0);
+    const std::int64_t start =
+        days_since_epoch({2026, 12, 24}) * kSecondsPerDay + 23 * 3600 + 50 * 60;
     for (std::int64_t i = 0; i < 1200; ++i) {
       buckets_.add(start + i, 0, 100.0 + static_cast<double>(i % 17));
       buckets_.add(start + i, 1, static_cast<double>(i) / 36.0);

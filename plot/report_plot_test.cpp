@@ -8,6 +8,7 @@
 
 #include "plot/envelope.h"
 #include "plot/time_axis.h"
+#include "readings/report_reader.h"
 
 namespace km475 {
 namespace {
@@ -25,7 +26,7 @@ void add(ReportPlot& plot, std::int64_t t, const Readings& readings) {
 TEST(ReportPlot, PanelsDrawTheirQuantitiesInOrder) {
   std::string error;
   ReportPlot plot(*parse_quantities("WH,V", error), {800, 600});
-  const std::int64_t day = local_seconds(2026, 12, 24, 0, 0, 0);
+  const std::int64_t day = days_since_epoch({2026, 12, 24}) * kSecondsPerDay;
   add(plot, day + 100, {{Column::kVolt, 110.0}, {Column::kEnergy, 1.5}, {Column::kWatt, 9.0}});
   add(plot, day + 200, {{Column::kEnergy, 2.5}});  // voltage overloaded
   add(plot, day + 86400 + 300, {{Column::kVolt, 111.0}, {Column::kEnergy, 3.5}});

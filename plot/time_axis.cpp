@@ -109,12 +109,6 @@ std::string iso_date(std::int64_t t) {
   return text;
 }
 
-std::int64_t local_seconds(int year, int month, int day, int hour, int minute, int second) {
-  const std::chrono::sys_days date{std::chrono::year{year} / month / day};
-  return static_cast<std::int64_t>(date.time_since_epoch().count()) * kSecondsPerDay +
-         hour * kHour + minute * kMinute + second;
-}
-
 std::string date_span_title(std::int64_t first, std::int64_t last) {
   const std::string from = iso_date(first);
   const std::string to = iso_date(last);

@@ -27,8 +27,6 @@ TimeAxis choose_time_axis(std::int64_t first, std::int64_t last, double axis_px,
 
 // The date YYYY-MM-DD of a time.
 std::string iso_date(std::int64_t t);
-// The seconds of a local date-time (year with century, month 1-12, day 1-31).
-std::int64_t local_seconds(int year, int month, int day, int hour, int minute, int second);
 
 // The picture's title: the date of the report, or "FIRST to LAST" when it spans dates.
 std::string date_span_title(std::int64_t first, std::int64_t last);

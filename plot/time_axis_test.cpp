@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "readings/report_reader.h"
+
 namespace km475 {
 namespace {
 
 // 2026-12-24 00:00:00.
-constexpr std::int64_t kDay = 1798070400;
+const std::int64_t kDay = days_since_epoch({2026, 12, 24}) * kSecondsPerDay;
 constexpr std::int64_t kHour = 3600;
 
 struct AxisCase {
@@ -57,27 +59,29 @@ TEST(TimeAxisRange, LoneTimeIsPadded) {
 }
 
 struct DateCase {
-  int year, month, day, hour, minute, second;
-  std::int64_t seconds;
-  const char* date;
+  ReportDate date;
+  int seconds_of_day;
+  const char* iso;
 };
 
 class LocalDates : public ::testing::TestWithParam<DateCase> {};
 
-// Local date-times count seconds from 1970 like UTC, and give their date back.
-TEST_P(LocalDates, CountAndNameTheDay) {
+// A record's local time, from its first to its last second of the day, names its date.
+TEST_P(LocalDates, NameTheDay) {
   const DateCase& c = GetParam();
-  EXPECT_EQ(local_seconds(c.year, c.month, c.day, c.hour, c.minute, c.second), c.seconds);
-  EXPECT_EQ(iso_date(c.seconds), c.date);
+  ReportRecord record;
+  record.date = c.date;
+  record.seconds_of_day = c.seconds_of_day;
+  EXPECT_EQ(iso_date(record.local_seconds()), c.iso);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dates, LocalDates,
-    ::testing::Values(DateCase{1970, 1, 1, 0, 0, 0, 0, "1970-01-01"},
-                      DateCase{1980, 1, 1, 0, 0, 1, 315532801, "1980-01-01"},
-                      DateCase{1999, 12, 31, 23, 59, 59, 946684799, "1999-12-31"},
-                      DateCase{2000, 2, 29, 12, 0, 0, 951825600, "2000-02-29"},
-                      DateCase{2026, 12, 24, 21, 4, 43, kDay + 75883, "2026-12-24"}));
+INSTANTIATE_TEST_SUITE_P(Dates, LocalDates,
+                         ::testing::Values(DateCase{{1970, 1, 1}, 0, "1970-01-01"},
+                                           DateCase{{1980, 1, 1}, 86399, "1980-01-01"},
+                                           DateCase{{1999, 12, 31}, 86399, "1999-12-31"},
+                                           DateCase{{2000, 2, 29}, 43200, "2000-02-29"},
+                                           DateCase{{2000, 3, 1}, 0, "2000-03-01"},
+                                           DateCase{{2026, 12, 24}, 75883, "2026-12-24"}));
 
 // The title is the report's date, or its first and last date.
 TEST(DateSpanTitle, NamesOneDateOrTheSpan) {
