@@ -3,14 +3,16 @@
 #   make test   install what is missing, build, run every test (normal, sanitizers, end-to-end)
 #   make demo   install what is missing, build, start km475 against the built-in simulated meter
 #   make bench  run the benchmarks
+#   make package  build the Debian package (build/default/km475_VERSION_ARCH.deb) with CPack
 
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev tmux clang libclang-rt-14-dev clang-format locales
+            libbenchmark-dev tmux clang libclang-rt-14-dev clang-format locales \
+            libplplot-dev plplot-driver-cairo dpkg-dev file
 JOBS ?= $(shell nproc)
 BUILD := build/default
 KM475 := $(BUILD)/app/km475
 
-.PHONY: all build deps check test test-asan test-tsan test-fuzz demo bench clean
+.PHONY: all build deps check test test-asan test-tsan test-fuzz demo bench package clean
 
 all: build
 
@@ -48,6 +50,10 @@ demo: deps build
 
 bench: deps build
 	bench/run-all $(BUILD)
+
+# dpkg-dev's dpkg-shlibdeps and file compute the package's Depends.
+package: deps build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build
