@@ -230,7 +230,7 @@ std::optional<std::string> make_temporary(const std::string& path, std::string& 
   pattern.push_back('\0');
   const int fd = mkstemp(pattern.data());
   if (fd < 0) {
-    return system_reason(path);
+    return std::string(std::strerror(errno));
   }
   const mode_t mask = umask(0);
   umask(mask);
@@ -274,7 +274,7 @@ std::optional<std::string> render_picture(const Picture& picture, ImageFormat fo
   close(pipe_fds[0]);
   auto failed = wait_for(child, messages);
   if (!failed && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    failed = system_reason(path);
+    failed = std::string(std::strerror(errno));
   }
   if (failed) {
     unlink(temporary.c_str());

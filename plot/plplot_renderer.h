@@ -14,7 +14,8 @@
 
 namespace km475 {
 
-// Nothing when the picture was written to `path`; the reason otherwise.
+// Nothing when the picture was written to `path`; the reason otherwise (the system's reason
+// for the file, or what PLplot said), without the file's name.
 std::optional<std::string> render_picture(const Picture& picture, ImageFormat format,
                                           const PictureSize& size, const std::string& path);
 

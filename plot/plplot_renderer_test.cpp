@@ -132,7 +132,7 @@ TEST_F(RenderTest, FailureLeavesNothingBehind) {
   fs::create_directories(in_the_way / "inside");
   const auto taken = render_picture(picture_, ImageFormat::kPng, {800, 600}, in_the_way.string());
   ASSERT_TRUE(taken);
-  EXPECT_NE(taken->find("taken.png"), std::string::npos) << *taken;
+  EXPECT_NE(taken->find("Is a directory"), std::string::npos) << *taken;
   EXPECT_TRUE(fs::is_directory(in_the_way / "inside"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
