@@ -7,7 +7,7 @@
 
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux clang libclang-rt-14-dev clang-format locales \
-            libplplot-dev plplot-driver-cairo dpkg-dev file
+            libplplot-dev plplot-driver-cairo dpkg-dev file libcli11-dev
 JOBS ?= $(shell nproc)
 BUILD := build/default
 KM475 := $(BUILD)/app/km475

@@ -1,5 +1,7 @@
 #include "readings/csv_cells.h"
 
+#include <vector>
+
 namespace km475 {
 
 void append_csv_cell(std::string& out, std::string_view cell) {
@@ -25,13 +27,20 @@ std::string csv_row(std::span<const std::string> cells) {
   return row;
 }
 
-std::string overload_cell(std::span<const Column> columns, std::span<const ReadingValue> values) {
-  std::string cell;
-  for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
-    if (!values[i].overload) continue;
-    if (!cell.empty()) cell += ' ';
-    cell += column_name(columns[i]);
+void append_overload_cell(std::string& out, std::span<const Column> overloaded) {
+  for (std::size_t i = 0; i < overloaded.size(); ++i) {
+    if (i != 0) out += ' ';
+    out += column_name(overloaded[i]);
   }
+}
+
+std::string overload_cell(std::span<const Column> columns, std::span<const ReadingValue> values) {
+  std::vector<Column> overloaded;
+  for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
+    if (values[i].overload) overloaded.push_back(columns[i]);
+  }
+  std::string cell;
+  append_overload_cell(cell, overloaded);
   return cell;
 }
 

@@ -1,0 +1,53 @@
+// km475-report csv [-o FILE] REPORT: the report's records as RFC 4180 CSV.
+#include <memory>
+
+#include "report_tool/commands.h"
+#include "report_tool/csv_rows.h"
+#include "report_tool/output_file.h"
+#include "report_tool/report_pass.h"
+
+namespace km475::report_tool {
+namespace {
+
+struct CsvOptions {
+  ReportOptions report;
+  std::string output;
+};
+
+int run_csv(const CsvOptions& options) {
+  ReportPass pass(options.report.report, options.report.strict);
+  if (!pass.start()) return 1;
+  OutputFile output(options.output);
+  if (!output.open()) return 1;
+  const auto columns = pass.reader().columns();
+  append_header_row(output.buffer(), columns);
+  ReportRecord record;
+  while (pass.next(record)) {
+    append_record_row(output.buffer(), columns, record);
+    if (!output.flush_if_full()) return 1;
+  }
+  const int status = pass.finish();
+  if (status != 0) return status;
+  return output.commit() ? 0 : 1;
+}
+
+}  // namespace
+
+void add_csv_command(CLI::App& app, int& status) {
+  auto options = std::make_shared<CsvOptions>();
+  CLI::App* csv = app.add_subcommand("csv", "the report as CSV, one row per record");
+  csv->footer(
+      "Columns: time (ISO 8601 local date-time), then the readings in SI base units as plain\n"
+      "decimal numbers: volt_V curr_A watt_W pf, for models 2 and 3 also va_VA var_VAR\n"
+      "freq_Hz, then energy_Wh; last overload (the overloaded columns, separated by a blank).\n"
+      "A reading the record does not have, or an overload, is an empty cell. Rows end in CR "
+      "LF.\n\n" +
+      std::string(kExitStatusText));
+  csv->add_option("-o,--output", options->output,
+                  "write the CSV to FILE instead of standard output")
+      ->option_text("FILE");
+  add_report_options(*csv, options->report, true);
+  csv->callback([options, &status] { status = run_csv(*options); });
+}
+
+}  // namespace km475::report_tool

@@ -1,0 +1,91 @@
+#include "report_tool/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "report_tool/report_pass.h"
+
+namespace km475::report_tool {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as any new file
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path)
+    : path_(std::move(path)), name_(path_.empty() ? "standard output" : path_) {
+  buffer_.reserve(kBlock + kBlock / 4);
+}
+
+OutputFile::~OutputFile() {
+  if (!path_.empty() && fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool OutputFile::fail(std::string_view what) {
+  report_error(name_ + ": " + std::string(what));
+  failed_ = true;
+  return false;
+}
+
+bool OutputFile::open() {
+  if (path_.empty()) {
+    fd_ = STDOUT_FILENO;
+    return true;
+  }
+  struct stat st {};
+  const bool exists = ::stat(path_.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a FIFO is written to as it is.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    return fd_ >= 0 || fail(std::strerror(errno));
+  }
+  std::vector<char> name(path_.begin(), path_.end());
+  const std::string suffix = ".tmp-XXXXXX";
+  name.insert(name.end(), suffix.begin(), suffix.end());
+  name.push_back('\0');
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return fail(std::strerror(errno));
+  temporary_ = name.data();
+  const mode_t mode = exists ? st.st_mode & 07777 : kNewFileMode & ~current_umask();
+  if (::fchmod(fd_, mode) != 0) return fail(std::strerror(errno));
+  return true;
+}
+
+bool OutputFile::flush() {
+  if (failed_) return false;
+  std::size_t at = 0;
+  while (at < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + at, buffer_.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(std::strerror(n < 0 ? errno : EIO));
+    at += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool OutputFile::commit() {
+  if (!flush()) return false;
+  if (temporary_.empty()) return true;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return fail(std::strerror(errno));
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(std::strerror(errno));
+  temporary_.clear();
+  return true;
+}
+
+}  // namespace km475::report_tool
