@@ -24,6 +24,7 @@
 #include "console/terminal_signals.h"
 #include "core/context.h"
 #include "core/globals.h"
+#include "core/sample_sink.h"
 #include "pc/host_pc.h"
 #include "pc/own_terminal.h"
 #include "pc/trace.h"
@@ -87,12 +88,13 @@ int run_program(const ProgramOptions& options) {
   SerialDriver serial(host.pc());
   RealClock clock;
   FileReportStorage storage;
+  NoSamples no_samples;
   Globals g;
 
   CursesTerminal terminal;
   TerminalSignals signals(terminal);
   MessageLines messages(terminal, terminal);
-  Context ctx{terminal, terminal, clock, serial, messages, storage, g};
+  Context ctx{terminal, terminal, clock, serial, messages, storage, no_samples, g};
   const int status = KM475(ctx);  // leaves with the receive interrupt removed
 
   // The way out, in order: no more bytes delivered, the devices' settings put back, then the

@@ -1,6 +1,6 @@
 #pragma once
 // Everything a part of the program talks to, passed as one record: the console, the clock, the
-// serial driver, the message lines, the report storage and the global state.
+// serial driver, the message lines, the report storage, the sample sink and the global state.
 #include "clock/clock.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -11,6 +11,7 @@ namespace km475 {
 class SerialDriver;   // serial/serial_driver.h
 class MessageLines;   // console/message_lines.h
 class ReportStorage;  // core/report_storage.h
+class SampleSink;     // core/sample_sink.h
 
 struct Context {
   Screen& screen;
@@ -19,6 +20,7 @@ struct Context {
   SerialDriver& serial;
   MessageLines& messages;
   ReportStorage& storage;
+  SampleSink& samples;
   Globals& g;
 };
 

@@ -10,6 +10,7 @@ inline constexpr std::string_view kModelSettingError = "  Model setting error ..
 inline constexpr std::string_view kDataReadingError = "  Data reading error ........";
 inline constexpr std::string_view kFileOpenError = "  File open error ........";
 inline constexpr std::string_view kDiskWriteError = "  Disk write error ........";
+inline constexpr std::string_view kSamplesWriteError = "  Samples write error ........";
 inline constexpr std::string_view kFileNameFormatError = "File name format error  .............";
 inline constexpr std::string_view kDataOutOfRange = "Data  out of range ........";
 // Big5: " << input out of range >>  press any key to return....", 43 bytes.

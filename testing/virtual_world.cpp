@@ -61,7 +61,14 @@ VirtualWorld::VirtualWorld(Options options)
                                     : std::make_unique<DirectoryStorage>(report_directory_,
                                                                          options_.report_sync)),
       storage_(options_.storage ? options_.storage : own_storage_.get()),
-      ctx_{screen_, keys_, time_, serial_, messages_, *storage_, g_} {
+      ctx_{screen_,
+           keys_,
+           time_,
+           serial_,
+           messages_,
+           *storage_,
+           options_.samples ? *options_.samples : no_samples_,
+           g_} {
   if (options_.meter_port != 1 && options_.meter_port != 2) {
     throw std::invalid_argument("the meter goes on port 1 or 2");
   }

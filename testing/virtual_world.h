@@ -1,8 +1,8 @@
 #pragma once
 // Everything a whole-program test needs, wired to one Context and run in virtual time: the
 // in-memory screen, the scripted keyboard, the virtual clock, the software PC with the serial
-// driver on it, the message lines, the settings, a report storage and the in-process simulated
-// meter on port 1 or 2 (or no meter at all: both lines silent).
+// driver on it, the message lines, the settings, a report storage, a sample sink and the
+// in-process simulated meter on port 1 or 2 (or no meter at all: both lines silent).
 //
 // A test builds a world, scripts keys, calls the routine under test with ctx(), and looks at
 // the screen, the settings, the report and the lines the meter heard. Nothing sleeps: a key
@@ -23,6 +23,7 @@
 #include "core/context.h"
 #include "core/globals.h"
 #include "core/report_storage.h"
+#include "core/sample_sink.h"
 #include "pc/software_pc.h"
 #include "run/file_report_storage.h"
 #include "serial/serial_driver.h"
@@ -49,6 +50,8 @@ class VirtualWorld {
     ReportStorage* storage = nullptr;
     // How those real files are put on disk (0, or -1 with errno); empty: fdatasync.
     FileReportStorage::SyncFunction report_sync{};
+    // Where the runs' samples go; nullptr: nowhere.
+    SampleSink* samples = nullptr;
   };
 
   VirtualWorld();
@@ -96,6 +99,7 @@ class VirtualWorld {
   std::string report_directory_;
   std::unique_ptr<ReportStorage> own_storage_;
   ReportStorage* storage_;
+  NoSamples no_samples_;
   Context ctx_;
 };
 
