@@ -8,12 +8,13 @@ constexpr std::string_view kCom1 = "--com1";
 constexpr std::string_view kCom2 = "--com2";
 constexpr std::string_view kSimulate = "--simulate";
 constexpr std::string_view kTrace = "--trace";
+constexpr std::string_view kSamples = "--samples";
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
 
 constexpr std::string_view kUsage =
-    "Usage: km475 [--com1 DEVICE] [--com2 DEVICE] [--simulate MODEL] [--trace FILE] [--help]\n"
-    "             [--version]\n"
+    "Usage: km475 [--com1 DEVICE] [--com2 DEVICE] [--simulate MODEL] [--trace FILE]\n"
+    "             [--samples FILE] [--help] [--version]\n"
     "Measures with a KM475-family serial power meter (KM481, KM483, KM487) on an 80x25\n"
     "terminal. The meter is searched for on port 1 and port 2 at 1200, 2400 and 9600 baud.\n"
     "\n"
@@ -22,6 +23,8 @@ constexpr std::string_view kUsage =
     "  --simulate MODEL  the built-in simulated meter KM481, KM483 or KM487 on port 1 at\n"
     "                    2400 baud, in place of a device\n"
     "  --trace FILE      append a timestamped line to FILE for every text sent and received\n"
+    "  --samples FILE    append every accepted reply of every run to FILE as a CSV row\n"
+    "                    (time, elapsed_s, run, model, the readings, energy_Wh, overload)\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n";
 
@@ -50,7 +53,8 @@ std::variant<CommandLine, CommandLineError> parse_command_line(
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const Split option = split_option(arguments[at]);
     const bool takes_value = option.name == kCom1 || option.name == kCom2 ||
-                             option.name == kSimulate || option.name == kTrace;
+                             option.name == kSimulate || option.name == kTrace ||
+                             option.name == kSamples;
     if (!takes_value) {
       if (option.inline_value) {
         return CommandLineError{"option " + quoted(option.name) + " takes no value"};
@@ -82,6 +86,8 @@ std::variant<CommandLine, CommandLineError> parse_command_line(
       options.com2 = value;
     } else if (option.name == kTrace) {
       options.trace_file = std::string(value);
+    } else if (option.name == kSamples) {
+      options.samples_file = std::string(value);
     } else {
       options.simulate = sim::parse_model(value);
       if (!options.simulate) {

@@ -1,8 +1,10 @@
 #pragma once
-// The command line of km475. The options only wire the software PC to the host; the program's
-// settings always start from their defaults.
+// The command line of km475. The options only wire the software PC to the host and name the
+// files beside the screen (trace, samples); the program's settings always start from their
+// defaults.
 //
-//   km475 [--com1 DEVICE] [--com2 DEVICE] [--simulate MODEL] [--trace FILE] [--help] [--version]
+//   km475 [--com1 DEVICE] [--com2 DEVICE] [--simulate MODEL] [--trace FILE] [--samples FILE]
+//         [--help] [--version]
 //
 // Each option that takes a value accepts it as the next argument or after "=" ("--com1=/dev/x").
 // An option given twice keeps its last value. --help and --version answer at once, whatever
@@ -25,6 +27,7 @@ struct ProgramOptions {
   std::string com2{kDefaultCom2};
   std::optional<sim::MeterModel> simulate;  // the built-in meter on port 1
   std::optional<std::string> trace_file;
+  std::optional<std::string> samples_file;  // every accepted reply as a CSV row
 };
 
 enum class ProgramAction { kRun, kShowHelp, kShowVersion };

@@ -19,6 +19,7 @@ struct Accepted {
   std::string com2{kDefaultCom2};
   std::optional<MeterModel> simulate;
   std::optional<std::string> trace_file;
+  std::optional<std::string> samples_file;
 
   Accepted& with_action(ProgramAction a) {
     action = a;
@@ -38,6 +39,10 @@ struct Accepted {
   }
   Accepted& with_trace(std::string file) {
     trace_file = std::move(file);
+    return *this;
+  }
+  Accepted& with_samples(std::string file) {
+    samples_file = std::move(file);
     return *this;
   }
 };
@@ -72,6 +77,15 @@ std::vector<ParseCase> parse_cases() {
        Accepted().with_com2("/dev/ttyUSB0").with_simulate(MeterModel::kKM487),
        ""},
       {"TraceFile", {"--trace", "serial.log"}, Accepted().with_trace("serial.log"), ""},
+      {"SamplesFile", {"--samples", "run.csv"}, Accepted().with_samples("run.csv"), ""},
+      {"SamplesAndTraceAfterEquals",
+       {"--samples=run.csv", "--trace=serial.log"},
+       Accepted().with_trace("serial.log").with_samples("run.csv"),
+       ""},
+      {"SamplesLastValueHolds",
+       {"--samples", "a.csv", "--samples", "b.csv"},
+       Accepted().with_samples("b.csv"),
+       ""},
       {"Help", {"--help"}, Accepted().with_action(ProgramAction::kShowHelp), ""},
       {"HelpWinsOverWhatFollows",
        {"--help", "--bogus"},
@@ -83,6 +97,7 @@ std::vector<ParseCase> parse_cases() {
       {"StrayArgument", {"KM483"}, std::nullopt, "unexpected argument 'KM483'"},
       {"MissingValue", {"--com1"}, std::nullopt, "option '--com1' needs a value"},
       {"EmptyValue", {"--trace="}, std::nullopt, "option '--trace' needs a value"},
+      {"SamplesWithoutFile", {"--samples"}, std::nullopt, "option '--samples' needs a value"},
       {"UnknownModel", {"--simulate", "KM489"}, std::nullopt, "unknown meter model 'KM489'"},
       {"ValueOnFlag", {"--help=yes"}, std::nullopt, "option '--help' takes no value"},
       {"SimulateWithCom1",
@@ -111,6 +126,7 @@ TEST_P(CommandLineTest, ParsesAsExpected) {
   EXPECT_EQ(line->options.com2, c.accepted->com2);
   EXPECT_EQ(line->options.simulate, c.accepted->simulate);
   EXPECT_EQ(line->options.trace_file, c.accepted->trace_file);
+  EXPECT_EQ(line->options.samples_file, c.accepted->samples_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(parse_cases()),
@@ -120,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest, ::testing::ValuesIn(parse_c
 TEST(CommandLineTextTest, UsageNamesEveryOption) {
   const std::string usage = usage_text();
   for (const char* option : {"--com1 DEVICE", "--com2 DEVICE", "--simulate MODEL", "--trace FILE",
-                             "--help", "--version", "/dev/ttyS0", "/dev/ttyS1"}) {
+                             "--samples FILE", "--help", "--version", "/dev/ttyS0", "/dev/ttyS1"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_TRUE(usage.ends_with("\n"));
