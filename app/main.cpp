@@ -1,10 +1,12 @@
 // km475: measures with a KM475-family power meter on a serial port, on an 80x25 terminal.
 // main() only wires the parts together: the command line, the host serial devices (or the
 // built-in simulated meter on a pseudo-terminal) behind the software PC with its
-// interrupt-delivery thread, the serial driver, the curses terminal, and then the program KM475.
+// interrupt-delivery thread, the serial driver, the curses terminal, the samples file, and then
+// the program KM475.
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <exception>
@@ -30,6 +32,7 @@
 #include "pc/trace.h"
 #include "pc/tty_line.h"
 #include "run/file_report_storage.h"
+#include "samples/samples_file.h"
 #include "serial/serial_driver.h"
 #include "sim/pty_meter_server.h"
 
@@ -56,6 +59,16 @@ int run_program(const ProgramOptions& options) {
     std::string problem;
     trace = Trace::open(*options.trace_file, &problem);
     if (!trace) {
+      std::cerr << kProgram << problem << '\n';
+      return kStatusFailed;
+    }
+  }
+  std::unique_ptr<SampleSink> samples = std::make_unique<NoSamples>();
+  if (options.samples_file) {
+    std::string problem;
+    samples = SamplesFile::open(
+        *options.samples_file, [] { return std::chrono::system_clock::now(); }, &problem);
+    if (!samples) {
       std::cerr << kProgram << problem << '\n';
       return kStatusFailed;
     }
@@ -88,13 +101,12 @@ int run_program(const ProgramOptions& options) {
   SerialDriver serial(host.pc());
   RealClock clock;
   FileReportStorage storage;
-  NoSamples no_samples;
   Globals g;
 
   CursesTerminal terminal;
   TerminalSignals signals(terminal);
   MessageLines messages(terminal, terminal);
-  Context ctx{terminal, terminal, clock, serial, messages, storage, no_samples, g};
+  Context ctx{terminal, terminal, clock, serial, messages, storage, *samples, g};
   const int status = KM475(ctx);  // leaves with the receive interrupt removed
 
   // The way out, in order: no more bytes delivered, the devices' settings put back, then the
@@ -137,9 +149,9 @@ int run(const std::vector<std::string_view>& arguments) {
 int main(int argc, char** argv) {
   // Only the character type follows the user: numbers are always read and written with a point.
   std::setlocale(LC_CTYPE, "");
-  // A report or trace written to a pipe whose reader went away, or past the file size limit,
-  // must fail as a write (EPIPE, EFBIG) and take the write-error paths, not end the program with
-  // the terminal and the devices left as they stand.
+  // A report, trace or samples file written to a pipe whose reader went away, or past the file size
+  // limit, must fail as a write (EPIPE, EFBIG) and take the write-error paths, not end the program
+  // with the terminal and the devices left as they stand.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
   try {
