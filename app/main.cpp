@@ -1,8 +1,8 @@
 // km475: measures with a KM475-family power meter on a serial port, on an 80x25 terminal.
 // main() only wires the parts together: the command line, the host serial devices (or the
 // built-in simulated meter on a pseudo-terminal) behind the software PC with its
-// interrupt-delivery thread, the serial driver, the curses terminal, the samples file, and then
-// the program KM475.
+// interrupt-delivery thread, the serial driver, the curses terminal with the trend panel beside
+// the screen, the samples file, and then the program KM475.
 #include <unistd.h>
 
 #include <array>
@@ -35,6 +35,7 @@
 #include "samples/samples_file.h"
 #include "serial/serial_driver.h"
 #include "sim/pty_meter_server.h"
+#include "trend/trend_panel.h"
 
 namespace km475 {
 namespace {
@@ -106,7 +107,8 @@ int run_program(const ProgramOptions& options) {
   CursesTerminal terminal;
   TerminalSignals signals(terminal);
   MessageLines messages(terminal, terminal);
-  Context ctx{terminal, terminal, clock, serial, messages, storage, *samples, g};
+  TrendPanel trend(terminal, clock);
+  Context ctx{terminal, terminal, clock, serial, messages, storage, *samples, g, trend};
   const int status = KM475(ctx);  // leaves with the receive interrupt removed
 
   // The way out, in order: no more bytes delivered, the devices' settings put back, then the

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -137,6 +138,7 @@ void CursesTerminal::take_over(const Options& options) {
   // Wide characters need the user's character set; only LC_CTYPE, so that numbers keep the
   // program's own format.
   std::setlocale(LC_CTYPE, "");
+  unicode_ = std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 
   auto session = std::make_unique<Session>();
   session->input_fd = options.input_fd;
@@ -218,6 +220,17 @@ void CursesTerminal::clear(int top, int left, int bottom, int right) {
     }
     dirty_[static_cast<std::size_t>(r)] = true;
   }
+}
+
+void CursesTerminal::put(int row, int col, std::u32string_view text) {
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = col + static_cast<int>(i);
+    if (!outside_screen(size_, row, c)) continue;
+    outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[i];
+    changed = true;
+  }
+  if (changed) outer_dirty_[static_cast<std::size_t>(row)] = true;
 }
 
 void CursesTerminal::move_cursor(int row, int col) {
@@ -334,6 +347,11 @@ void CursesTerminal::apply_resize() {
     resize_term(size.ws_row, size.ws_col);
   }
   too_small_ = LINES < kRows || COLS < kCols;
+  size_ = {LINES, COLS};
+  outer_.assign(static_cast<std::size_t>(LINES),
+                std::u32string(static_cast<std::size_t>(COLS), U' '));
+  outer_dirty_.assign(static_cast<std::size_t>(LINES), true);
+  if (resize_listener_) resize_listener_();
   redraw_all();
 }
 
@@ -349,6 +367,7 @@ void CursesTerminal::redraw_all() {
     return;
   }
   dirty_.fill(true);
+  outer_dirty_.assign(outer_dirty_.size(), true);
   flush_output();
 }
 
@@ -376,12 +395,34 @@ void CursesTerminal::draw_row(int row) {
   }
 }
 
+void CursesTerminal::draw_outer_row(int row) {
+  const auto& characters = outer_[static_cast<std::size_t>(row)];
+  const attr_t attributes = session_->attributes(Colour::kNormal);
+  const short pair = session_->pair(Colour::kNormal);
+  for (int col = row < kRows ? kCols : 0; col < size_.cols; ++col) {
+    const char32_t character = characters[static_cast<std::size_t>(col)];
+    if (character < 0x80 || !unicode_) {
+      const chtype shown = character < 0x80 ? static_cast<chtype>(character) : '?';
+      mvwaddch(stdscr, row, col, shown | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+      continue;
+    }
+    const std::array<wchar_t, 2> text = {static_cast<wchar_t>(character), L'\0'};
+    cchar_t wide{};
+    setcchar(&wide, text.data(), attributes, pair, nullptr);
+    mvwadd_wch(stdscr, row, col, &wide);
+  }
+}
+
 void CursesTerminal::flush_output() {
   if (too_small_) return;
   for (int row = 0; row < kRows; ++row) {
     auto& dirty = dirty_[static_cast<std::size_t>(row)];
     if (dirty) draw_row(row);
     dirty = false;
+  }
+  for (std::size_t row = 0; row < outer_dirty_.size(); ++row) {
+    if (outer_dirty_[row]) draw_outer_row(static_cast<int>(row));
+    outer_dirty_[row] = false;
   }
   if (cursor_visible_ != session_->cursor_shown) {
     curs_set(cursor_visible_ ? kCursorNormal : kCursorHidden);

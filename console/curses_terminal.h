@@ -11,6 +11,9 @@
 //   terminal. A Big5 character (lead byte 0x81-0xFE, trail 0x40-0x7E or 0xA1-0xFE) is shown as
 //   its wide character in two columns when the locale can show it; any byte that cannot be shown
 //   appears as '?'. Changes reach the terminal before every key wait.
+// - The room beyond the screen on a larger terminal is an OuterArea: a shadow of one character
+//   a cell, drawn row by row where it changed. A resize blanks it and calls its listener before
+//   anything is drawn at the new size.
 // - A terminal smaller than 80x25 shows a short notice instead; the screen is drawn again from
 //   the shadow as soon as it fits. Nothing is ever written past the terminal's size, and key reads
 //   keep honouring their time-outs meanwhile.
@@ -31,14 +34,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/keyboard.h"
+#include "console/outer_area.h"
 #include "console/screen.h"
 
 namespace km475 {
 
-class CursesTerminal final : public Screen, public Keyboard {
+class CursesTerminal final : public Screen, public Keyboard, public OuterArea {
  public:
   struct Options {
     int input_fd = STDIN_FILENO;
@@ -71,6 +77,14 @@ class CursesTerminal final : public Screen, public Keyboard {
   void set_cursor_visible(bool visible) override;
   bool cursor_visible() const override { return cursor_visible_; }
   void bell() override;
+
+  // OuterArea
+  TerminalSize size() const override { return size_; }
+  bool unicode() const override { return unicode_; }
+  void put(int row, int col, std::u32string_view text) override;
+  void on_resize(std::function<void()> listener) override {
+    resize_listener_ = std::move(listener);
+  }
 
   // Async-signal-safe: a stop request (every read answers Esc from now on) that also wakes a
   // blocking read.
@@ -109,6 +123,8 @@ class CursesTerminal final : public Screen, public Keyboard {
   void apply_resize();
   void redraw_all();
   void draw_row(int row);
+  // Draws the part of a terminal row that lies beyond the screen.
+  void draw_outer_row(int row);
   // Draws the changed rows, the cursor and its visibility, and sends it all to the terminal.
   void flush_output();
   // Reads what curses has ready: a key code, or nullopt when nothing (or only a key the program
@@ -125,6 +141,11 @@ class CursesTerminal final : public Screen, public Keyboard {
   int cursor_col_ = 0;
   bool cursor_visible_ = true;
   bool too_small_ = false;
+  TerminalSize size_;
+  bool unicode_ = false;
+  std::vector<std::u32string> outer_;  // size_.rows rows of size_.cols characters
+  std::vector<bool> outer_dirty_;      // outer rows changed since they were last drawn
+  std::function<void()> resize_listener_;
   int wake_fd_ = -1;
   std::atomic<bool> resize_pending_{false};
   std::atomic<bool> suspend_pending_{false};

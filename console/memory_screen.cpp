@@ -5,7 +5,34 @@
 
 namespace km475 {
 
-MemoryScreen::MemoryScreen() { clear(0, 0, kRows - 1, kCols - 1); }
+namespace {
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+MemoryScreen::MemoryScreen() : MemoryScreen(TerminalSize{}) {}
+
+MemoryScreen::MemoryScreen(TerminalSize size, bool unicode) : unicode_(unicode) {
+  clear(0, 0, kRows - 1, kCols - 1);
+  resize(size);
+}
 
 void MemoryScreen::write(int row, int col, std::string_view text, Colour colour) {
   if (row < 0 || row >= kRows) return;
@@ -56,6 +83,39 @@ std::string MemoryScreen::dump() const {
   std::string all;
   for (int r = 0; r < kRows; ++r) all += row_text(r) + "|\n";
   return all;
+}
+
+void MemoryScreen::put(int row, int col, std::u32string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = col + static_cast<int>(i);
+    if (!outside_screen(size_, row, c)) continue;
+    outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[i];
+    ++outer_written_;
+  }
+}
+
+void MemoryScreen::resize(TerminalSize size) {
+  size_ = size;
+  outer_.assign(static_cast<std::size_t>(std::max(size.rows, 0)),
+                std::u32string(static_cast<std::size_t>(std::max(size.cols, 0)), U' '));
+  if (resize_listener_) resize_listener_();
+}
+
+std::string MemoryScreen::outer_text(int row, int col, int length) const {
+  std::string text;
+  for (int c = col; c < col + length; ++c) {
+    const bool inside = row >= 0 && row < size_.rows && c >= 0 && c < size_.cols;
+    append_utf8(text,
+                inside ? outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] : U' ');
+  }
+  return text;
+}
+
+bool MemoryScreen::outer_contains(std::string_view text) const {
+  for (int r = 0; r < size_.rows; ++r) {
+    if (outer_row(r).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace km475

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a part of the program talks to, passed as one record: the console, the clock, the
-// serial driver, the message lines, the report storage, the sample sink and the global state.
+// serial driver, the message lines, the report storage, the sample sink, whoever follows a run's
+// course (the trend panel) and the global state.
 #include "clock/clock.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -12,6 +13,7 @@ class SerialDriver;   // serial/serial_driver.h
 class MessageLines;   // console/message_lines.h
 class ReportStorage;  // core/report_storage.h
 class SampleSink;     // core/sample_sink.h
+class RunObserver;    // core/run_observer.h
 
 struct Context {
   Screen& screen;
@@ -22,6 +24,7 @@ struct Context {
   ReportStorage& storage;
   SampleSink& samples;
   Globals& g;
+  RunObserver& run_observer;
 };
 
 }  // namespace km475

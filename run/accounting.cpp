@@ -12,7 +12,8 @@ Accounting::Accounting(Screen& screen, const Clock& clock, ReportFile& report, c
       g_(g),
       tim1_(clock.time_of_day()),
       tim2_(tim1_),
-      span_end_(clock.monotonic()),
+      began_(clock.monotonic()),
+      span_end_(began_),
       schedule_(g.ITVAL_VAL, tim1_) {}
 
 bool Accounting::account(std::string_view rec, const Readings& readings) {

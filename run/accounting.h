@@ -33,6 +33,8 @@ class Accounting {
   double PTIM() const { return ptim_; }
   double TIM1() const { return tim1_; }
   double TIM2() const { return tim2_; }
+  // Seconds from the start of the run to the last accounted reply, on the monotonic clock.
+  double elapsed() const { return span_end_ - began_; }
   int TCOUNT() const { return tcount_; }
   const LoggingSchedule& schedule() const { return schedule_; }
 
@@ -49,6 +51,7 @@ class Accounting {
   double ptim_ = 0.0;
   double tim1_;
   double tim2_;
+  double began_;     // monotonic reading at the start of the run
   double span_end_;  // monotonic reading at which the accumulated energy ends
   int tcount_ = 0;
   LoggingSchedule schedule_;

@@ -3,6 +3,7 @@
 #include "console/keys.h"
 #include "core/meter_line.h"
 #include "core/report_error.h"
+#include "core/run_observer.h"
 #include "core/screen_layout.h"
 #include "core/texts.h"
 #include "run/accounting.h"
@@ -31,8 +32,9 @@ struct RunState {
   RunSamples& samples;
 };
 
-// One accepted reply: shown and parsed, then accounted and handed on as a sample. kStop after a
-// parse error (its message shown; no sample) or when the accounting ends the run.
+// One accepted reply: shown and parsed, then accounted, handed on as a sample and told to the
+// run's observer. kStop after a parse error (its message shown; no sample) or when the
+// accounting ends the run.
 PassEnd take_reply(Context& ctx, RunState& run) {
   run_screen::show_ok(ctx.screen);
   const ParsedReply reply = parse_reply(ctx.g.REC, ctx.g.MODEL);
@@ -43,6 +45,8 @@ PassEnd take_reply(Context& ctx, RunState& run) {
   }
   const bool last = run.accounting.account(ctx.g.REC, run.readings);
   run.samples.take(reply, run.accounting.WATTHS());
+  ctx.run_observer.reply_accounted(
+      {run.accounting.elapsed(), run.accounting.WATT(), run.accounting.WATTH()});
   if (last) return PassEnd::kStop;
   ctx.serial.FLUSHBUF();
   return PassEnd::kNextPass;
@@ -99,10 +103,12 @@ void KM475232(Context& ctx) {
   Accounting accounting(ctx.screen, ctx.clock, report, g);
   RunSamples samples(ctx.samples, ctx.clock, g.MODEL);
   ctx.screen.set_cursor_visible(false);
+  ctx.run_observer.run_began();
 
   RunState run{{}, accounting, samples};
   while (run_pass(ctx, run) == PassEnd::kNextPass) {
   }
+  ctx.run_observer.run_ended();
   shut_down(ctx, report, saving, samples);
 }
 

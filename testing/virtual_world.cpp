@@ -53,6 +53,7 @@ VirtualWorld::VirtualWorld() : VirtualWorld(Options{}) {}
 VirtualWorld::VirtualWorld(Options options)
     : options_(std::move(options)),
       time_(options_.start_date, options_.start_time_of_day),
+      screen_(options_.terminal, options_.unicode),
       keys_(time_, screen_),
       serial_(pc_),
       messages_(screen_, keys_),
@@ -61,6 +62,7 @@ VirtualWorld::VirtualWorld(Options options)
                                     : std::make_unique<DirectoryStorage>(report_directory_,
                                                                          options_.report_sync)),
       storage_(options_.storage ? options_.storage : own_storage_.get()),
+      trend_(screen_, time_),
       ctx_{screen_,
            keys_,
            time_,
@@ -68,7 +70,8 @@ VirtualWorld::VirtualWorld(Options options)
            messages_,
            *storage_,
            options_.samples ? *options_.samples : no_samples_,
-           g_} {
+           g_,
+           options_.run_observer ? *options_.run_observer : trend_} {
   if (options_.meter_port != 1 && options_.meter_port != 2) {
     throw std::invalid_argument("the meter goes on port 1 or 2");
   }

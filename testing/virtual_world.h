@@ -1,8 +1,9 @@
 #pragma once
 // Everything a whole-program test needs, wired to one Context and run in virtual time: the
 // in-memory screen, the scripted keyboard, the virtual clock, the software PC with the serial
-// driver on it, the message lines, the settings, a report storage, a sample sink and the
-// in-process simulated meter on port 1 or 2 (or no meter at all: both lines silent).
+// driver on it, the message lines, the settings, a report storage, a sample sink, the trend panel
+// (shown when the in-memory terminal is larger than the screen) and the in-process simulated
+// meter on port 1 or 2 (or no meter at all: both lines silent).
 //
 // A test builds a world, scripts keys, calls the routine under test with ctx(), and looks at
 // the screen, the settings, the report and the lines the meter heard. Nothing sleeps: a key
@@ -31,6 +32,7 @@
 #include "testing/scripted_keyboard.h"
 #include "testing/simulated_meter_line.h"
 #include "testing/virtual_time.h"
+#include "trend/trend_panel.h"
 
 namespace km475::testing {
 
@@ -52,6 +54,11 @@ class VirtualWorld {
     FileReportStorage::SyncFunction report_sync{};
     // Where the runs' samples go; nullptr: nowhere.
     SampleSink* samples = nullptr;
+    // The in-memory terminal: its size (the screen in its top-left corner) and character set.
+    TerminalSize terminal{};
+    bool unicode = true;
+    // Who follows the runs; nullptr: the world's trend panel.
+    RunObserver* run_observer = nullptr;
   };
 
   VirtualWorld();
@@ -68,6 +75,7 @@ class VirtualWorld {
   MessageLines& messages() { return messages_; }
   Globals& g() { return g_; }
   ReportStorage& storage() { return *storage_; }
+  TrendPanel& trend() { return trend_; }
   Context& ctx() { return ctx_; }
 
   // The meter, or nullptr in a world without one.
@@ -100,6 +108,7 @@ class VirtualWorld {
   std::unique_ptr<ReportStorage> own_storage_;
   ReportStorage* storage_;
   NoSamples no_samples_;
+  TrendPanel trend_;
   Context ctx_;
 };
 
