@@ -51,12 +51,14 @@ class AccountingTest : public ::testing::Test {
   std::optional<Accounting> accounting_;
 };
 
-// Each reply adds watts times the span since the previous one; the first span begins at start.
+// Each reply adds watts times the span since the previous one; the first span begins at start,
+// as does the elapsed time.
 TEST_F(AccountingTest, EnergyAddsWattTimesSpan) {
   start(36000.0, false);
   EXPECT_FALSE(reply_after(10.0, watt_reply("360.0 ")));
   EXPECT_DOUBLE_EQ(accounting_->PTIM(), 10.0);
   EXPECT_DOUBLE_EQ(accounting_->WATTH(), 1.0);
+  EXPECT_DOUBLE_EQ(accounting_->elapsed(), 10.0);
   EXPECT_EQ(screen_.text_at(19, 18, 11), "      1.000");
   EXPECT_FALSE(reply_after(3600.0, watt_reply("-72.0 ")));  // a negative figure lowers it
   EXPECT_DOUBLE_EQ(accounting_->WATTH(), -71.0);
@@ -64,6 +66,7 @@ TEST_F(AccountingTest, EnergyAddsWattTimesSpan) {
   EXPECT_FALSE(reply_after(36.0, "110.0V 2.345A 0.950PF\n"));  // no watt: previous figure kept
   EXPECT_DOUBLE_EQ(accounting_->WATT(), -72.0);
   EXPECT_DOUBLE_EQ(accounting_->WATTH(), -71.72);
+  EXPECT_DOUBLE_EQ(accounting_->elapsed(), 3646.0);  // since the start, not the last span
 }
 
 // A kilowatt figure of 1.234 is 1234 W.
