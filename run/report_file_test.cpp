@@ -74,7 +74,7 @@ TEST_P(ReportColumns, HeadingsAndRecordLineUp) {
       EXPECT_EQ(headings[column - 1], ' ') << word;
     }
   }
-  const Readings& r = c.model == 1 ? kModel1Readings : kModel3Readings;
+  const Readings& r = is_km481(c.model) ? kModel1Readings : kModel3Readings;
   const std::string record = record_line(c.model, "12:34:56", r, "   1234.567");
   ASSERT_EQ(record.size(), c.record_length + 2);
   EXPECT_TRUE(record.ends_with("\r\n"));
