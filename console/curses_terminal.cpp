@@ -28,6 +28,7 @@ namespace km475 {
 namespace {
 
 constexpr int kEscDelayMs = 25;
+constexpr int kForegroundCheckMs = 100;
 
 // Colour pairs; pair 0 is the terminal's own default and stays unused.
 constexpr short kNormalPair = 1;
@@ -86,6 +87,7 @@ struct CursesTerminal::Session {
   ExtendedKeyCodes extended_keys;
   Big5Decoder big5;
   bool cursor_shown = true;  // what the terminal currently shows
+  bool given_back = false;   // left as found for a suspend, not taken again since
 
   ~Session() {
     if (screen != nullptr) delscreen(screen);
@@ -191,13 +193,16 @@ void CursesTerminal::take_over(const Options& options) {
 
 void CursesTerminal::restore() {
   if (!session_) return;
-  endwin();
+  // Stopped during a suspend (kill %1 on the stopped job, a hang-up while stopped): the terminal
+  // was given back as found then, and may now belong to the shell in the foreground.
+  const bool given_back = session_->given_back;
+  if (!given_back) endwin();
   const int fd = session_->input_fd;
   const termios saved = session_->saved;
   session_.reset();
   // endwin put back what curses saved; this makes it exactly what we found. TCSANOW: a terminal
   // that hung up must not make us wait for output to drain.
-  tcsetattr(fd, TCSANOW, &saved);
+  if (!given_back) tcsetattr(fd, TCSANOW, &saved);
 }
 
 void CursesTerminal::write(int row, int col, std::string_view text, Colour colour) {
@@ -268,13 +273,15 @@ void CursesTerminal::suspend() {
   endwin();
   // As found, as at the end of the program: the shell gets its terminal back while we are stopped.
   tcsetattr(session_->input_fd, TCSANOW, &session_->saved);
+  session_->given_back = true;
   if (stop_process_) stop_process_();
-  continue_pending_.store(false);  // the continue that woke us is handled here
-  resume();
+  // Taken again by the next read once the process is in the foreground; never when it was
+  // continued only to end (the shell's kill on a stopped job sends SIGTERM and SIGCONT).
 }
 
 void CursesTerminal::resume() {
   reset_prog_mode();
+  session_->given_back = false;
   apply_resize();  // the size may have changed while stopped; draws everything again
 }
 
@@ -291,22 +298,53 @@ int CursesTerminal::read(std::optional<double> timeout_seconds) {
     deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(std::max(*timeout_seconds, 0.0)));
   }
+  // Milliseconds to the deadline (-1: none, 0: passed).
+  const auto milliseconds_left = [&deadline]() -> int {
+    if (!deadline) return -1;
+    const auto left = std::chrono::duration<double, std::milli>(*deadline - Clock::now());
+    return left.count() <= 0 ? 0 : static_cast<int>(std::ceil(left.count()));
+  };
   for (;;) {
     if (stop_requested() || !session_) return key::kEsc;
-    if (suspend_pending_.exchange(false)) suspend();
-    if (continue_pending_.exchange(false)) resume();
+    if (suspend_pending_.exchange(false)) {
+      suspend();
+      continue;  // a stop that came meanwhile answers Esc before anything is drawn
+    }
+    const bool continued = continue_pending_.exchange(false);
+    if (session_->given_back) {
+      // Continued in the background (bg, or the shell's kill, whose SIGTERM may still be on its
+      // way): the terminal is the shell's until fg, which sends no signal to a running job, so
+      // the foreground is looked at again every kForegroundCheckMs.
+      if (!in_foreground()) {
+        const int timeout_ms = milliseconds_left();
+        if (timeout_ms == 0) return key::kNone;
+        wait_for_wake(timeout_ms < 0 ? kForegroundCheckMs
+                                     : std::min(timeout_ms, kForegroundCheckMs));
+        continue;
+      }
+      resume();
+    } else if (continued) {
+      resume();
+    }
     if (resize_pending_.exchange(false)) apply_resize();
     flush_output();
     if (const auto code = take_ready_key()) return *code;
-    int timeout_ms = -1;
-    if (deadline) {
-      const auto left = std::chrono::duration<double, std::milli>(*deadline - Clock::now());
-      if (left.count() <= 0) return key::kNone;
-      timeout_ms = static_cast<int>(std::ceil(left.count()));
-    }
+    const int timeout_ms = milliseconds_left();
+    if (timeout_ms == 0) return key::kNone;
     // The terminal is gone: end the way a hang-up ends it.
     if (!wait_for_input(timeout_ms)) request_stop(SIGHUP);
   }
+}
+
+bool CursesTerminal::in_foreground() const {
+  // A terminal without job control (not this process's controlling terminal) counts as ours.
+  const pid_t owner = tcgetpgrp(session_->input_fd);
+  return owner < 0 || owner == getpgrp();
+}
+
+void CursesTerminal::wait_for_wake(int timeout_ms) {
+  pollfd wake{wake_fd_, POLLIN, 0};
+  if (poll(&wake, 1, timeout_ms) > 0) drain_wake();
 }
 
 std::optional<int> CursesTerminal::take_ready_key() {

@@ -24,8 +24,11 @@
 //   (console/terminal_signals.h) installs the handlers that call them. After a stop every read
 //   answers Esc. End of input or a hang-up on the terminal counts as a stop with SIGHUP.
 // - A suspend (signal_suspend(), from SIGTSTP) leaves curses and the terminal as found before the
-//   process stops; on continuing (and after any SIGCONT, signal_continue()) the program's
-//   terminal settings are taken again and the whole screen is drawn from the shadow.
+//   process stops. Continued in the foreground (fg) the program takes its terminal settings
+//   again and draws the whole screen from the shadow; continued in the background it leaves the
+//   terminal alone until it is brought to the foreground or stopped (the shell's kill). Any
+//   other SIGCONT (signal_continue(), after a SIGSTOP from outside) takes the settings again and
+//   redraws.
 #include <signal.h>
 #include <unistd.h>
 
@@ -92,8 +95,8 @@ class CursesTerminal final : public Screen, public Keyboard, public OuterArea {
   // Async-signal-safe: the terminal's size changed; the next read (woken at once) applies it.
   void signal_resize() noexcept;
   // Async-signal-safe: a suspend (SIGTSTP, Ctrl-Z). The next read (woken at once) leaves curses,
-  // puts the terminal's settings back as found, stops the process, and on continuing takes the
-  // terminal over again and draws the whole screen.
+  // puts the terminal's settings back as found and stops the process; once continued in the
+  // foreground it takes the terminal over again and draws the whole screen.
   void signal_suspend() noexcept;
   // Async-signal-safe: the process was continued (SIGCONT) after a stop it did not make itself;
   // the next read takes the terminal's settings over again and draws the whole screen.
@@ -114,7 +117,7 @@ class CursesTerminal final : public Screen, public Keyboard, public OuterArea {
   struct Session;  // the curses screen and its streams, defined in the .cpp
 
   void take_over(const Options& options);
-  // Leaves curses, stops the process, and comes back when it is continued.
+  // Leaves curses and the terminal as found, and stops the process; returns when continued.
   void suspend();
   // Puts the program's terminal settings back and draws everything again.
   void resume();
@@ -130,6 +133,10 @@ class CursesTerminal final : public Screen, public Keyboard, public OuterArea {
   // Reads what curses has ready: a key code, or nullopt when nothing (or only a key the program
   // ignores) was there.
   std::optional<int> take_ready_key();
+  // True unless another process group has the terminal (the program is a background job).
+  bool in_foreground() const;
+  // Waits for a wake-up only, up to timeout_ms (-1: no limit).
+  void wait_for_wake(int timeout_ms);
   // Waits for input or a wake-up up to timeout_ms (-1: no limit); false when the input is gone.
   bool wait_for_input(int timeout_ms);
   void drain_wake();

@@ -286,6 +286,29 @@ TEST_F(CursesTerminalTest, SuspendLeavesTheTerminalAsFoundAndRedrawsOnContinuing
   EXPECT_TRUE(same_settings(running, after));
 }
 
+// Continued only to end (SIGTERM and SIGCONT to a stopped job): the terminal stays as it was
+// given back, and the end leaves it alone, so a job in the background never stops on it again.
+TEST_F(CursesTerminalTest, AStopWhileSuspendedLeavesTheTerminalAsGivenBack) {
+  start([this] { terminal_->signal_stop(SIGTERM); });
+  ASSERT_TRUE(terminal_);
+  terminal_->write(3, 5, "SHOWN BEFORE");
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  ASSERT_TRUE(pty_.shows("SHOWN BEFORE"));
+
+  terminal_->signal_suspend();
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kEsc);
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(before_, after));
+  ASSERT_TRUE(pty_.shows(capability("rmcup")));
+  pty_.forget_output();
+  terminal_->restore();
+  ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
+  EXPECT_TRUE(same_settings(before_, after));
+  std::this_thread::sleep_for(50ms);  // let anything written reach the collector
+  EXPECT_EQ(pty_.output(), "");
+}
+
 // A continue after a stop the program did not make (SIGSTOP from outside, a shell that reset the
 // terminal meanwhile) takes the program's settings again and draws the whole screen.
 TEST_F(CursesTerminalTest, ContinueTakesTheTerminalAgainAndRedraws) {

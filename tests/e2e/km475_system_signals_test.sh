@@ -1,6 +1,8 @@
 #!/bin/bash
 # What the system and the shell do to a running km475: Ctrl-Z in an interactive shell leaves the
-# screen and the shell's terminal as they were, and fg brings the screen back; a stop from
+# screen and the shell's terminal as they were, bg lets it run on without the terminal, and fg
+# brings the screen back; the stopped job
+# killed from the shell ends with its device put back and the shell's terminal untouched; a stop from
 # outside, after which the terminal was reset, ends in a working screen at SIGCONT; a report on a
 # FIFO whose reader goes away ends the run with "Disk write error" and its shutdown (SIGPIPE is
 # ignored), and the program still ends cleanly.
@@ -19,6 +21,15 @@ e2e_wait_main_screen shell
 e2e_keys shell C-z
 e2e_wait_for shell "Stopped" 10
 e2e_wait_gone shell "$E2E_REPORT_TITLE" 5
+# In the background (bg) it runs on but leaves the terminal to the shell, without stopping on it.
+e2e_type shell "bg"
+e2e_keys shell Enter
+e2e_wait_for shell "[1]+ $KM475" 5
+sleep 1
+e2e_screen shell | grep -qF "$E2E_REPORT_TITLE" && e2e_fail "the background job drew its screen"
+e2e_type shell "jobs"
+e2e_keys shell Enter
+e2e_wait_for shell "Running" 5
 e2e_type shell "fg"
 e2e_keys shell Enter
 e2e_wait_main_screen shell 10
@@ -28,6 +39,33 @@ e2e_wait_gone shell "$E2E_REPORT_TITLE" 10
 e2e_type shell 'echo "status=$?"'
 e2e_keys shell Enter
 e2e_wait_for shell "status=0" 10
+# The stopped job killed from the shell (SIGTERM, then SIGCONT): km475 ends in the background
+# without taking the terminal again, puts the device back and ends with 143.
+e2e_type shell "clear; stty -g >$E2E_DIR/shell.stty.before"
+e2e_keys shell Enter
+stty -F "$(e2e_link shell_meter)" $E2E_DEVICE_SETTINGS
+device_before=$(stty -g -F "$(e2e_link shell_meter)")
+e2e_type shell "$KM475 --com1 $(e2e_link shell_meter) --com2 /nonexistent 2>>$E2E_DIR/shell.err"
+e2e_keys shell Enter
+e2e_wait_main_screen shell
+e2e_keys shell C-z
+e2e_wait_for shell "Stopped" 10
+e2e_type shell 'kill %1'
+e2e_keys shell Enter
+# The shell tells a job's end at its next prompt.
+deadline=$((SECONDS + 10))
+until e2e_screen shell | grep -qF "Exit 143"; do
+  ((SECONDS < deadline)) || e2e_fail "the killed job did not end with status 143"
+  sleep 0.5
+  e2e_keys shell Enter
+done
+e2e_type shell "stty -g >$E2E_DIR/shell.stty.after"
+e2e_keys shell Enter
+e2e_wait_file "$E2E_DIR/shell.stty.after" 5 || e2e_fail "the shell's terminal settings were not read"
+cmp -s "$E2E_DIR/shell.stty.before" "$E2E_DIR/shell.stty.after" ||
+  e2e_fail "the shell's terminal changed: $(cat "$E2E_DIR"/shell.stty.*)"
+[[ $(stty -g -F "$(e2e_link shell_meter)") == "$device_before" ]] ||
+  e2e_fail "the killed job left the device changed"
 
 # SIGSTOP from outside; meanwhile the terminal is put back to cooked mode, as a shell does.
 e2e_km475 stopped KM481 1 1200
