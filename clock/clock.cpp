@@ -22,4 +22,14 @@ std::string format_time_of_day(double seconds) {
   return text;
 }
 
+DatedTime read_dated_time(const Clock& clock) {
+  CalendarDate before = clock.date();
+  while (true) {
+    const double time_of_day = clock.time_of_day();
+    const CalendarDate after = clock.date();
+    if (after == before) return {after, time_of_day};
+    before = after;
+  }
+}
+
 }  // namespace km475

@@ -1,7 +1,8 @@
 #pragma once
 // The three time readings the program uses, behind one interface so that tests can run in
 // virtual time: the time of day (seconds since local midnight, in hundredths), the date, and a
-// monotonic reading for measuring spans that a change of the wall clock must not disturb.
+// monotonic reading for measuring spans that a change of the wall clock must not disturb but
+// that do count the time the machine was suspended.
 #include <compare>
 #include <string>
 
@@ -26,8 +27,18 @@ class Clock {
   // Seconds since local midnight, 0 to 86399.99, in whole hundredths.
   virtual double time_of_day() const = 0;
   virtual CalendarDate date() const = 0;
-  // Seconds since an arbitrary origin; never goes back.
+  // Seconds since an arbitrary origin, suspended time included; never goes back.
   virtual double monotonic() const = 0;
 };
+
+// The date and the time of day of one moment.
+struct DatedTime {
+  CalendarDate date;
+  double time_of_day = 0.0;
+};
+
+// Reads the date and the time of day of one moment: a midnight between the readings would pair
+// a time with the other day, so they are read again until the date stands still around them.
+DatedTime read_dated_time(const Clock& clock);
 
 }  // namespace km475

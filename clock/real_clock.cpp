@@ -34,7 +34,7 @@ CalendarDate RealClock::date() const {
 
 double RealClock::monotonic() const {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(CLOCK_BOOTTIME, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The host's clocks: local wall time for the time of day and the date, CLOCK_MONOTONIC for spans.
+// The host's clocks: local wall time for the time of day and the date, CLOCK_BOOTTIME for spans
+// (it stands still for no change of the wall clock, and unlike CLOCK_MONOTONIC it goes on while
+// the machine is suspended, so a span across a suspend is the time that passed).
 #include "clock/clock.h"
 
 namespace km475 {

@@ -10,16 +10,17 @@ Accounting::Accounting(Screen& screen, const Clock& clock, ReportFile& report, c
       clock_(clock),
       report_(report),
       g_(g),
-      tim1_(clock.time_of_day()),
+      schedule_(g.ITVAL_VAL, read_dated_time(clock)),
+      tim1_(schedule_.NOW_TIM()),
       tim2_(tim1_),
       began_(clock.monotonic()),
-      span_end_(began_),
-      schedule_(g.ITVAL_VAL, tim1_) {}
+      span_end_(began_) {}
 
 bool Accounting::account(std::string_view rec, const Readings& readings) {
   if (const auto watt = watt_reading(rec)) watt_ = *watt;
 
-  tim1_ = clock_.time_of_day();
+  const DatedTime reading = read_dated_time(clock_);
+  tim1_ = reading.time_of_day;
   const double now = clock_.monotonic();
   report_.watch_date();
   ptim_ = now - span_end_;
@@ -30,7 +31,7 @@ bool Accounting::account(std::string_view rec, const Readings& readings) {
   run_screen::show_watthours(screen_, g_.MODEL, watths_);
 
   if (!saving_on(g_)) return false;
-  if (!schedule_.record_due(tim2_, ptim_)) return false;
+  if (!schedule_.record_due({reading.date, tim2_}, ptim_)) return false;
   if (!report_.write_record(tim2_, readings, watths_)) return true;
   schedule_.record_written(tim2_);
   ++tcount_;

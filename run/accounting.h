@@ -4,8 +4,9 @@
 // run saves, the logging schedule, the record and the record count.
 //
 // The energy span is measured on the monotonic clock, so a clock that is set back or forward
-// during a run adds no energy for the jump; across a normal midnight the span is the same as the
-// time of day gives. The schedule and the record times use the time of day.
+// during a run adds no energy for the jump, while a suspend counts its span at the latest watt
+// figure; across a normal midnight the span is the same as the time of day gives. The schedule
+// and the record times use the time of day, read with its date as of one moment.
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,7 @@ class Accounting {
   const Clock& clock_;
   ReportFile& report_;
   const Globals& g_;
+  LoggingSchedule schedule_;  // first: it holds the run's start reading the clock values take
   double watt_ = 0.0;
   double watth_ = 0.0;
   std::string watths_;
@@ -54,7 +56,6 @@ class Accounting {
   double began_;     // monotonic reading at the start of the run
   double span_end_;  // monotonic reading at which the accumulated energy ends
   int tcount_ = 0;
-  LoggingSchedule schedule_;
 };
 
 }  // namespace km475

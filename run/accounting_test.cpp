@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include "console/memory_screen.h"
 #include "core/texts.h"
 #include "run/recording_storage.h"
@@ -96,6 +100,70 @@ TEST_F(AccountingTest, ClockSetBackAddsNoDay) {
   EXPECT_DOUBLE_EQ(accounting_->PTIM(), 1.0);
   EXPECT_DOUBLE_EQ(accounting_->WATTH(), 2.0);
 }
+
+struct ClockPath {
+  const char* name;
+  int at_reply;                  // the path is taken just before this reply (0: never)
+  double suspended;              // seconds the machine sleeps before that reply
+  std::optional<int> to_day;     // the wall clock set at that reply: the day after the start's
+  double to_time_of_day;         // date (0 the same, -1 the day before) and the time of day
+  int records;                   // in the 120 replies
+  std::string last_record_time;  // the time written into the last one
+  double watthours;              // at 3600 W: the seconds the run took on the monotonic clock
+};
+void PrintTo(const ClockPath& c, std::ostream* os) { *os << c.name; }
+
+class AccountingClockPath : public AccountingTest,
+                            public ::testing::WithParamInterface<ClockPath> {};
+
+// A saving run at 3600 W with a 10 s interval and replies every 1.5 s from 23:59:01, through
+// midnight, while the clock takes one path. The clock going forward (across midnight, set by
+// hand or after a suspend) keeps the grid: the points it skipped come at the next replies, and
+// the run then records every 10 s. Set back (within the day or across midnight) it gives one
+// record at once and then waits for the next schedule point. Energy counts the time that passed,
+// a suspend included, never a clock set by hand. (In virtual time a suspend is the monotonic
+// clock going on with the wall clock while the program waits, as CLOCK_BOOTTIME does.)
+TEST_P(AccountingClockPath, KeepsTheGridAndTheEnergy) {
+  const ClockPath& c = GetParam();
+  g_.TCNT_VAL = 1000;
+  g_.ITVAL_VAL = 10;
+  start(86339.5, true);
+  std::string last_record;
+  for (int reply = 0; reply < 120; ++reply) {
+    double wait = 1.5;
+    if (reply == c.at_reply) wait += c.suspended;
+    time_.run_until(time_.monotonic() + wait);
+    if (reply == c.at_reply && c.to_day) {
+      const std::chrono::sys_days start_day{std::chrono::year{2026} / 3 / 1};
+      const std::chrono::year_month_day day{start_day + std::chrono::days{*c.to_day}};
+      time_.set_wall_clock({static_cast<int>(day.year()), static_cast<int>(unsigned(day.month())),
+                            static_cast<int>(unsigned(day.day()))},
+                           c.to_time_of_day);
+    }
+    const int before = accounting_->TCOUNT();
+    ASSERT_FALSE(accounting_->account(watt_reply("3600. "), kReadings));
+    if (accounting_->TCOUNT() > before) last_record = format_time_of_day(accounting_->TIM2());
+  }
+  EXPECT_EQ(accounting_->TCOUNT(), c.records);
+  EXPECT_EQ(last_record, c.last_record_time);
+  EXPECT_DOUBLE_EQ(accounting_->WATTH(), c.watthours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AccountingClockPath,
+    ::testing::Values(
+        ClockPath{"NoStep", -1, 0.0, std::nullopt, 0.0, 18, "00:01:52", 180.0},
+        // 23:59:56.5 to 00:00:30: the points 00:00:01 to 00:00:31 come at four replies running.
+        ClockPath{"ForwardStepAcrossMidnight", 38, 0.0, 1, 30.0, 22, "00:02:31", 180.0},
+        ClockPath{"ResumeAcrossMidnight", 38, 32.0, std::nullopt, 0.0, 22, "00:02:31", 212.0},
+        // 23:59:16 to 23:59:30: the point 23:59:21 comes at once, and the grid stays.
+        ClockPath{"ForwardStepWithinTheDay", 10, 0.0, 0, 86370.0, 20, "00:02:12", 180.0},
+        // 23:59:31 to 22:59:31: one record, the next point is an hour away.
+        ClockPath{"SetBackWithinTheDay", 20, 0.0, 0, 82771.0, 4, "22:59:31", 180.0},
+        // 00:00:16 to 23:59:36 the day before: one record, then the points from 00:00:31 on.
+        ClockPath{"SetBackAcrossMidnight", 50, 0.0, 0, 86376.0, 14, "00:01:12", 180.0},
+        ClockPath{"DateSetBackAWeek", 50, 0.0, -6, 16.0, 18, "00:01:52", 180.0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Saving off: no record, no count on the screen, the run never ends by itself.
 TEST_F(AccountingTest, SavingOffNeverEnds) {

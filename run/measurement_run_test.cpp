@@ -245,6 +245,36 @@ TEST(MeasurementRun, MidnightRunKeepsTheGridAndDatesTheNewBlock) {
   EXPECT_EQ(seconds_of(records[3]), 15.0);
 }
 
+// The clock set forward across midnight (from 23:59:56.5 to 00:00:30, by hand, by NTP or on a
+// resume) during a run logging every 10 s: the points the step skipped come at the next replies,
+// under a block dated the new day, the grid goes on, and the run reaches its record total.
+TEST(MeasurementRun, ClockSetForwardAcrossMidnightKeepsRecording) {
+  VirtualWorld::Options options;
+  options.start_date = {2026, 12, 31};
+  options.start_time_of_day = 86372.0;  // 23:59:32
+  VirtualWorld world(options);
+  set_run(world, 1, true, 12, 10);
+  world.time().schedule(24.5, [&] { world.time().set_wall_clock({2027, 1, 1}, 30.0); });
+  world.keys().press_at(600.0, key::kEsc);  // only if the run never reaches its total
+  KM475232(world.ctx());
+  EXPECT_LT(world.time().monotonic(), 120.0);
+  const std::string report = world.report_text("NONAME");
+  const auto records = record_lines(report);
+  ASSERT_EQ(records.size(), 12u);
+  EXPECT_EQ(report, header(1, {2026, 12, 31}) + records[0] + records[1] + records[2] +
+                        header(1, {2027, 1, 1}) + records[3] + records[4] + records[5] +
+                        records[6] + records[7] + records[8] + records[9] + records[10] +
+                        records[11]);
+  // 23:59:32, :42 and :52; the points 00:00:02 to 00:00:32 at the replies after the step; then
+  // every 10 s on the grid.
+  const std::vector<double> points = {86372, 86382, 86392, 2, 12, 22, 32, 42, 52, 62, 72, 82};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const double at = seconds_of(records[i]);
+    EXPECT_GE(at, std::max(points[i], i < 3 ? 0.0 : 30.0)) << records[i];
+    EXPECT_LE(at, std::max(points[i], i < 3 ? 0.0 : 31.0) + 1.0) << records[i];
+  }
+}
+
 // A reply complete only at the 15th poll after the third send is accepted.
 TEST(MeasurementRun, ReplyAtTheLastPollOfTheThirdSendIsAccepted) {
   VirtualWorld::Options options;
