@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -105,8 +106,13 @@ class SamplesRunTest : public ::testing::Test {
     std::string problem;
     path_ = fs::temp_directory_path() / ("km475_samples_run_" + std::to_string(::getpid()));
     fs::remove(path_);
+    // Each sync is noted at its virtual moment.
+    const auto sync = [this](int) {
+      syncs_.push_back(world_.time().monotonic());
+      return 0;
+    };
     file_ = SamplesFile::open(
-        path_.string(), [this] { return wall_now(); }, &problem);
+        path_.string(), [this] { return wall_now(); }, &problem, sync);
     if (!file_) throw std::runtime_error(problem);
     options.samples = file_.get();
     return options;
@@ -153,6 +159,7 @@ class SamplesRunTest : public ::testing::Test {
 
   fs::path path_;
   std::unique_ptr<SamplesFile> file_;
+  std::vector<double> syncs_;  // the virtual moments the file was put on disk
   VirtualWorld world_;
 };
 
@@ -211,6 +218,26 @@ TEST_F(Km483SamplesTest, TwoRunsAppendedRowByReply) {
   // Rows of run 1 all stand before those of run 2.
   EXPECT_EQ(table.rows.front().at("run"), "1");
   EXPECT_EQ(table.rows.back().at("run"), "2");
+}
+
+// Every row is on disk a second (and one poll) after it was written at the latest, and the last
+// rows of each run when the run ends; while rows come every 0.4 s, about one sync a second.
+TEST_F(Km483SamplesTest, EveryRowReachesTheDiskWithinASecond) {
+  run(2, false);
+  const double second_start = world_.time().monotonic();
+  run(2, false);
+  const Table table = read_table(path_);
+  ASSERT_GE(table.rows.size(), 20u);
+  for (const Row& row : table.rows) {
+    const double written =
+        (row.at("run") == "1" ? 0.0 : second_start) + std::stod(row.at("elapsed_s"));
+    const auto synced = std::lower_bound(syncs_.begin(), syncs_.end(), written - 0.0005);
+    ASSERT_NE(synced, syncs_.end()) << "a row never synced: " << row.at("elapsed_s");
+    EXPECT_LE(*synced - written, 1.1 + 0.0005) << row.at("elapsed_s");
+    EXPECT_LT(*synced, row.at("run") == "1" ? second_start : world_.time().monotonic());
+  }
+  // Five seconds of rows per run: four or five syncs each, not one per row.
+  EXPECT_LE(syncs_.size(), 12u);
 }
 
 class Km481SamplesTest : public SamplesRunTest {

@@ -73,15 +73,17 @@ PassEnd run_pass(Context& ctx, RunState& run) {
   return PassEnd::kStop;
 }
 
-// Every end after the port set-up: the closing command to the meter, the port released, a
-// samples failure of the run told, the screen cleared and the report closed.
+// Every end after the port set-up: the samples ended (their last rows put on disk at once), the
+// closing command to the meter, the port released, a samples failure of the run told, the screen
+// cleared and the report closed.
 void shut_down(Context& ctx, ReportFile& report, bool saving, RunSamples& samples) {
+  const bool samples_kept = samples.ended();
   ctx.keyboard.poll_key(kShutdownWaitSeconds);
   ctx.serial.COMSENDSTR(closing_command(ctx.g) + std::string(kLineFeed));
   ctx.serial.FLUSHBUF();
   ctx.keyboard.poll_key(kShutdownWaitSeconds);
   ctx.serial.CLOSEBUF();
-  if (!samples.ended()) report_error(ctx, texts::kSamplesWriteError);
+  if (!samples_kept) report_error(ctx, texts::kSamplesWriteError);
   ctx.screen.set_cursor_visible(true);
   ctx.screen.clear_all();
   if (saving) report.close();

@@ -29,7 +29,7 @@ off_t size_of(int fd) {
 }  // namespace
 
 std::unique_ptr<SamplesFile> SamplesFile::open(const std::string& path, WallClock clock,
-                                               std::string* problem) {
+                                               std::string* problem, SyncFunction sync) {
   // Non-blocking, so that a FIFO nobody reads fails here instead of hanging the start, and a
   // reader that falls behind never holds up a run.
   int fd;
@@ -41,11 +41,14 @@ std::unique_ptr<SamplesFile> SamplesFile::open(const std::string& path, WallCloc
     if (problem != nullptr) *problem = path + std::string(kCannotOpen) + std::strerror(errno);
     return nullptr;
   }
-  return std::make_unique<SamplesFile>(fd, std::move(clock));
+  return std::make_unique<SamplesFile>(fd, std::move(clock), std::move(sync));
 }
 
-SamplesFile::SamplesFile(int fd, WallClock clock)
-    : fd_(fd), clock_(std::move(clock)), regular_(is_regular(fd)) {}
+SamplesFile::SamplesFile(int fd, WallClock clock, SyncFunction sync)
+    : fd_(fd),
+      clock_(std::move(clock)),
+      sync_function_(std::move(sync)),
+      regular_(is_regular(fd)) {}
 
 SamplesFile::~SamplesFile() {
   // The descriptor is released even when close reports EINTR; retrying could close another.
@@ -55,7 +58,7 @@ SamplesFile::~SamplesFile() {
 void SamplesFile::run_began() {
   ++run_;
   failed_ = false;
-  sync_.run_began();
+  schedule_.run_began();
   if (header_due()) write_line(samples_header());
   header_written_ = header_written_ || !failed_;
 }
@@ -69,7 +72,7 @@ void SamplesFile::take(const Sample& sample) {
 void SamplesFile::polled(double elapsed) { sync_when_due(elapsed); }
 
 bool SamplesFile::run_ended() {
-  if (!failed_ && sync_.waiting()) sync();
+  if (!failed_ && schedule_.waiting()) sync();
   return !failed_;
 }
 
@@ -88,7 +91,7 @@ void SamplesFile::write_line(std::string_view line) {
     }
     done += static_cast<std::size_t>(n);
   }
-  sync_.written();
+  schedule_.written();
 }
 
 bool SamplesFile::take_back(std::size_t written) {
@@ -101,15 +104,15 @@ bool SamplesFile::take_back(std::size_t written) {
 }
 
 void SamplesFile::sync_when_due(double elapsed) {
-  if (failed_ || !sync_.due(elapsed)) return;
+  if (failed_ || !schedule_.due(elapsed)) return;
   sync();
-  sync_.synced(elapsed);
+  schedule_.synced(elapsed);
 }
 
 void SamplesFile::sync() {
   int synced;
   do {
-    synced = ::fdatasync(fd_);
+    synced = sync_function_ ? sync_function_(fd_) : ::fdatasync(fd_);
   } while (synced != 0 && errno == EINTR);
   // EINVAL: a special file (a pipe, a terminal) that has nothing to put on disk.
   if (synced != 0 && errno != EINVAL) failed_ = true;

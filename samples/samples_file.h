@@ -27,14 +27,17 @@ namespace km475 {
 class SamplesFile final : public SampleSink {
  public:
   using WallClock = std::function<std::chrono::system_clock::time_point()>;
+  // Puts the data written to a descriptor on disk; 0 or -1 with errno, as fdatasync.
+  using SyncFunction = std::function<int(int fd)>;
 
-  // Opens path, stamping rows with clock's readings. nullptr, and *problem set to a message
-  // naming the file and the system's reason, when it cannot be opened.
+  // Opens path, stamping rows with clock's readings and syncing with sync (empty, as everywhere
+  // but in tests: fdatasync). nullptr, and *problem set to a message naming the file and the
+  // system's reason, when it cannot be opened.
   static std::unique_ptr<SamplesFile> open(const std::string& path, WallClock clock,
-                                           std::string* problem);
+                                           std::string* problem, SyncFunction sync = {});
 
   // Writes to fd, open for appending; closes it at the end.
-  SamplesFile(int fd, WallClock clock);
+  SamplesFile(int fd, WallClock clock, SyncFunction sync = {});
   ~SamplesFile() override;
   SamplesFile(const SamplesFile&) = delete;
   SamplesFile& operator=(const SamplesFile&) = delete;
@@ -54,11 +57,12 @@ class SamplesFile final : public SampleSink {
 
   int fd_;
   WallClock clock_;
+  SyncFunction sync_function_;
   bool regular_;                 // a regular file: its size tells whether it needs the header
   bool header_written_ = false;  // by this start of km475
   int run_ = 0;                  // the number of the current run, from 1
   bool failed_ = false;          // a write or sync of the current run failed
-  SyncSchedule sync_;
+  SyncSchedule schedule_;
 };
 
 }  // namespace km475

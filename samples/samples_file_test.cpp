@@ -197,6 +197,75 @@ TEST_F(SamplesFileTest, WriteFailureEndsOnlyThatRunsSamples) {
   EXPECT_EQ(read(path), before + row(2, 0.5));
 }
 
+// Rows every 0.2 s for three seconds, with polls between them: a sync once a second while rows
+// wait, none while nothing waits, and one at the end for the row still waiting.
+TEST_F(SamplesFileTest, SyncsOnceASecondAndAtTheEnd) {
+  double now = 0.0;
+  std::vector<double> syncs;
+  std::string problem;
+  const fs::path path = dir_ / "synced.csv";
+  auto file = SamplesFile::open(path.string(), fixed_clock(), &problem, [&](int) {
+    syncs.push_back(now);
+    return 0;
+  });
+  ASSERT_NE(file, nullptr) << problem;
+  file->run_began();
+  for (int tenth = 1; tenth <= 30; ++tenth) {
+    now = tenth / 10.0;
+    if (tenth % 2 == 0) {
+      file->take(sample_at(now));
+    } else {
+      file->polled(now);
+    }
+  }
+  for (int tenth = 31; tenth <= 35; ++tenth) {  // polls with nothing waiting
+    now = tenth / 10.0;
+    file->polled(now);
+  }
+  now = 3.6;
+  file->take(sample_at(now));  // not due: 0.6 s after the last sync
+  now = 3.7;
+  EXPECT_TRUE(file->run_ended());
+  EXPECT_EQ(syncs, (std::vector<double>{1.0, 2.0, 3.0, 3.7}));
+}
+
+struct SyncAnswer {
+  const char* name;
+  int error;       // errno of the failing sync
+  bool kept;       // run_ended()
+  bool next_rows;  // rows after the failing sync are written
+};
+
+// Failure messages name the case.
+void PrintTo(const SyncAnswer& c, std::ostream* os) { *os << c.name; }
+
+class SyncFailureTest : public SamplesFileTest, public ::testing::WithParamInterface<SyncAnswer> {};
+
+// A sync that fails ends the run's samples like a failed write; EINVAL (a special file with
+// nothing to put on disk) counts as synced.
+TEST_P(SyncFailureTest, EndsTheRunsSamplesUnlessNothingToSync) {
+  const SyncAnswer& c = GetParam();
+  std::string problem;
+  const fs::path path = dir_ / "sync.csv";
+  auto file = SamplesFile::open(path.string(), fixed_clock(), &problem, [&](int) {
+    errno = c.error;
+    return -1;
+  });
+  ASSERT_NE(file, nullptr) << problem;
+  file->run_began();
+  file->take(sample_at(1.0));  // due at once: the sync fails
+  file->take(sample_at(1.4));
+  EXPECT_EQ(file->run_ended(), c.kept);
+  const std::string first = samples_header() + row(1, 1.0);
+  EXPECT_EQ(read(path), c.next_rows ? first + row(1, 1.4) : first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SyncFailureTest,
+                         ::testing::Values(SyncAnswer{"InputOutputError", EIO, false, false},
+                                           SyncAnswer{"NoSpace", ENOSPC, false, false},
+                                           SyncAnswer{"NothingToSync", EINVAL, true, true}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
 // A name that leads to a full device opens, but every run fails from its header on.
 TEST_F(SamplesFileTest, FullDeviceFailsEveryRun) {
   const fs::path link = dir_ / "full";
