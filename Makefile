@@ -4,15 +4,22 @@
 #   make demo   install what is missing, build, start km475 against the built-in simulated meter
 #   make bench  run the benchmarks
 #   make package  build the Debian package (build/default/km475_VERSION_ARCH.deb) with CPack
+#   make fuzz   a fuzz campaign on every core: FUZZ_SECONDS per target (default 600), the corpora
+#               in fuzz/corpus merged down to the inputs that add coverage; FUZZ_TARGETS picks
+#               targets (default all of fuzz/targets), FUZZ_SANITIZERS the sanitizers
 
 PACKAGES := g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev \
             libbenchmark-dev tmux clang libclang-rt-14-dev clang-format locales \
             libplplot-dev plplot-driver-cairo dpkg-dev file libcli11-dev
 JOBS ?= $(shell nproc)
 BUILD := build/default
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+# Each fuzz target's share of make test.
+TEST_FUZZ_SECONDS ?= 40
 KM475 := $(BUILD)/app/km475
 
-.PHONY: all build deps check test test-asan test-tsan test-fuzz demo bench package clean
+.PHONY: all build deps check test test-asan test-tsan test-fuzz fuzz demo bench package clean
 
 all: build
 
@@ -43,7 +50,10 @@ test-tsan:
 	ctest --preset tsan -j $(JOBS) -L tsan
 
 test-fuzz:
-	fuzz/run-fuzz 60
+	fuzz/run-fuzz check $(TEST_FUZZ_SECONDS)
+
+fuzz: deps
+	FUZZ_JOBS=$(JOBS) fuzz/run-fuzz campaign $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 demo: deps build
 	$(KM475) --simulate KM483
