@@ -4,9 +4,9 @@
 // meter and is another target's subject); EXIT ends; when the keys are used up a stop request
 // ends whatever waits, as a signal would.
 //
-// The input is the keys, one byte each: 0x00-0x1F one of the editing and moving keys, 0x20-0xFE
-// that character, 0xFF a pause before the next key of the following byte times 0.1 s (so the
-// message line's three seconds can pass). Keys come 0.1 s apart otherwise.
+// The input is the keys, one byte each: 0x00-0x1F one of the editing and moving keys (NUL among
+// them), 0x20-0xFE that character, 0xFF a pause before the next key of the following byte times
+// 0.1 s (so the message line's three seconds can pass). Keys come 0.1 s apart otherwise.
 //
 // Besides the sanitizers' findings it stops on: a setting outside its range after any editor or
 // menu pass (the interval text and its seconds disagreeing included); a write, a clear or the
@@ -45,7 +45,7 @@ constexpr int kMovingKeys[] = {
     key::kHome,      key::kPgDn,  key::kRight,    key::kUp,    key::kEnd,
     key::kBackspace, key::kTab,   key::kEnter,    key::kPgUp,  key::kLeft,
     key::kIns,       key::kCtrlW, key::kDown,     key::kCtrlY, key::kEsc,
-    key::kCtrlHome,  key::kDel,   key::kShiftTab, key::kF1,
+    key::kCtrlHome,  key::kDel,   key::kShiftTab, key::kF1,    key::kNul,
 };
 constexpr std::uint8_t kFirstCharacter = 0x20;
 constexpr std::uint8_t kPause = 0xFF;
