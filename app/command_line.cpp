@@ -17,6 +17,8 @@ constexpr std::string_view kUsage =
     "             [--samples FILE] [--help] [--version]\n"
     "Measures with a KM475-family serial power meter (KM481, KM483, KM487) on an 80x25\n"
     "terminal. The meter is searched for on port 1 and port 2 at 1200, 2400 and 9600 baud.\n"
+    "On a terminal of 33+ rows (or 120+ columns) a chart of the run's watt readings is\n"
+    "drawn under (or right of) the screen.\n"
     "\n"
     "  --com1 DEVICE     host serial device behind port 1 (default /dev/ttyS0)\n"
     "  --com2 DEVICE     host serial device behind port 2 (default /dev/ttyS1)\n"
