@@ -13,12 +13,12 @@ BENCH_DETECTION_SECONDS=60
 BENCH_RECORD_ROW=21
 BENCH_RECORD_COLUMN=56
 
-# bench_start NAME BAUD: km475-meter (model 3) at BAUD as "meter_NAME" and km475 in window NAME
-# with the meter on port 1 and nothing on port 2.
+# bench_start NAME BAUD [COLS ROWS]: km475-meter (model 3) at BAUD as "meter_NAME" and km475 in
+# window NAME (80x25 unless given) with the meter on port 1 and nothing on port 2.
 bench_start() {
-  local name=$1 baud=$2
+  local name=$1 baud=$2 cols=${3:-80} rows=${4:-25}
   e2e_start_meter "meter_$name" --model "$BENCH_MODEL" --baud "$baud"
-  e2e_launch "$name" 80 25 "$KM475" --com1 "$(e2e_device "meter_$name")" \
+  e2e_launch "$name" "$cols" "$rows" "$KM475" --com1 "$(e2e_device "meter_$name")" \
     --com2 "$E2E_DIR/no-such-device"
 }
 
