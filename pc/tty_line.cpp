@@ -324,7 +324,7 @@ void TtyLine::release_locked(bool gone) {
     note(text);
     if (!gone && restore_problem_.empty()) restore_problem_ = text;
   };
-  if (found_lines_) {
+  if (found_lines_ && mcr_) {  // driven since the device opened
     if (const int error = put_modem_lines_locked(*found_lines_); error != 0) {
       keep(kLinesNotRestored, error);
     }

@@ -106,9 +106,11 @@ TEST_F(TtyLineCalls, DrivesDtrAndRtsFromTheModemControlRegister) {
   EXPECT_EQ(line.restore_problem(), "");
 }
 
-// Lines set while the device was closed are driven as soon as it opens.
+// Probing leaves the lines alone; lines set while the device was closed are driven as soon as it
+// opens.
 TEST_F(TtyLineCalls, DrivesTheLinesSetBeforeTheDeviceOpened) {
   TtyLine line(path(), "COM1", nullptr, calls_);
+  ASSERT_TRUE(line.probe());
   line.modem_control(uart::kMcrDtr | uart::kMcrRts | uart::kMcrOut2);
   EXPECT_EQ(calls_.calls, Calls{});
   line.configure(kMeterLine);
@@ -172,6 +174,7 @@ TEST_P(TtyLineFailure, RetriesInterruptedCallsAndKeepsTheError) {
   TtyLine line(path(), "COM1", nullptr, calls_);
   line.configure(kMeterLine);
   EXPECT_EQ(line.is_open(), c.open_after_configure);
+  line.modem_control(uart::kMcrDtr | uart::kMcrRts | uart::kMcrOut2);
   line.release();
   const auto expected = [this](std::string_view tail) {
     return tail.empty() ? std::string() : path() + std::string(tail);
@@ -208,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{
                           "LinesNotPutBack",
                           "raise",
-                          {EPERM},
+                          {0, EPERM},
                           true,
                           "",
                           ": its modem lines could not be put back: Operation not permitted"}),
