@@ -314,7 +314,7 @@ void TtyLine::release_locked(bool gone) {
   }
   // The queue count leaves out the UART's own FIFO: wait for the transmitter too, unless the
   // queue never emptied (a stuck device).
-  if (queued == 0 && retrying([&] { return calls_.drain(fd); }) != 0) {
+  if (queued == 0 && retrying([&] { return calls_.drain(fd); }) != 0 && !gone) {
     note(failure_text(path_, kCannotDrain, errno));
   }
   // What could not be put back on a device that is gone does not matter; on one still there

@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"ApplyInterrupted", "set", {EINTR, EINTR}, true, "", ""},
                       FailureCase{"ReadBackInterrupted", "get", {0, EINTR}, true, "", ""},
                       FailureCase{"DrainInterrupted", "drain", {EINTR}, true, "", ""},
+                      FailureCase{"DrainFailed", "drain", {EIO}, true, "", ""},  // noted only
                       FailureCase{"RestoreInterrupted", "set", {0, EINTR}, true, "", ""},
                       FailureCase{"ApplyRefused",
                                   "set",
