@@ -21,7 +21,7 @@ e2e_screen_colours probe | sed -n 25p | grep -qF $'\e[31m\e[47m' ||
 e2e_screen_colours probe | sed -n 6p | grep -qF $'\e[30m\e[47m' ||
   e2e_fail "highlight not black on white"
 
-# Each key the program compares arrives as its code.
+# Each key the program compares arrives as its code; NUL (Ctrl-Space, Ctrl-@) as code 0.
 while read -r key code; do
   e2e_keys probe "$key"
   e2e_wait_for probe "LAST KEY: $code" 5
@@ -47,6 +47,8 @@ C-w 23
 C-End 23
 C-Home 29
 F1 28
+C-Space 0
+C-@ 0
 KEYS
 
 ticks() { e2e_screen probe | sed -n 's/^TICKS: \([0-9]*\).*/\1/p'; }
