@@ -11,6 +11,7 @@
 // point three places right ("1.234KWT" is 1234, "12.34K" is 12340, "1.2345K" is 1234.5, "0.5K"
 // is 500). An empty text has no number and is no overload; a text without a readable number
 // (no digit, a second point, or letters that are not the column's unit) is an overload.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,5 +37,17 @@ ReadingValue reading_value(std::string_view text, Column column);
 // The same conversion appending the number to out (nothing when there is none), without
 // building a string per reading; returns whether the text is an overload.
 bool append_reading_number(std::string& out, std::string_view text, Column column);
+
+// The number's text is never longer than the reading text plus this.
+inline constexpr std::size_t kNumberSlack = 4;
+// The same conversion into a buffer of at least text.size() + kNumberSlack bytes; returns the
+// end of the number written (out when there is none) and sets overload.
+char* write_reading_number(char* out, std::string_view text, Column column, bool& overload);
+
+// The reading as the nearest double; nothing when the text holds no number (empty or an
+// overload).
+std::optional<double> reading_number(std::string_view text, Column column);
+// A plain decimal number as the conversion writes it ("-12.5") as the nearest double.
+double plain_number_value(std::string_view number);
 
 }  // namespace km475

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace km475 {
@@ -99,6 +100,28 @@ TEST(ReadingValue, AppendingAddsOnlyTheNumber) {
   EXPECT_EQ(out, "x,1234");
   EXPECT_FALSE(append_reading_number(out, "", Column::kWatt));
   EXPECT_EQ(out, "x,1234");
+}
+
+TEST(ReadingValue, NumbersAsDoubles) {
+  const struct {
+    std::string_view text;
+    Column column;
+    std::optional<double> number;
+  } cases[] = {
+      {"0.950PF", Column::kPf, 0.950},
+      {"12.35KWT", Column::kWatt, 12350.0},
+      {"1.2345K WT", Column::kWatt, 1234.5},
+      {"   -123.457", Column::kEnergy, -123.457},
+      {"9999999.999", Column::kEnergy, 9999999.999},
+      {"0.0001KWT", Column::kWatt, 0.1},
+      {"OL", Column::kVolt, std::nullopt},
+      {"", Column::kVolt, std::nullopt},
+      // More digits than a double holds exactly: through the library's conversion.
+      {"1234567890.1234567890V", Column::kVolt, 1234567890.1234567890},
+      {std::string_view("00000000000000000000000000000000000000000000000000000000000000000001.5V"),
+       Column::kVolt, 1.5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(reading_number(c.text, c.column), c.number) << c.text;
 }
 
 TEST(Columns, NamesAndModels) {

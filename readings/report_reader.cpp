@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 
 #include "readings/report_layout.h"
@@ -108,38 +108,104 @@ bool valid_watthours(std::string_view text) {
   return is_digit(text[i + 1]) && is_digit(text[i + 2]) && is_digit(text[i + 3]);
 }
 
+// The blanks of a record's reading pieces as bits, so pieces are found a blank at a time
+// rather than a byte at a time; the bits are found eight bytes at a time.
+class BlankMask {
+ public:
+  static constexpr std::size_t kWords = 4;  // lines up to 256 bytes; a record is about 80
+
+  // At least 8 bytes after the text must be readable (a record's watt-hours follow).
+  explicit BlankMask(std::string_view text) : text_(text), fits_(text.size() <= kWords * 64) {
+    if (!fits_) return;
+    for (std::size_t i = 0; i < text.size(); i += 8) {
+      std::uint64_t bytes;
+      std::memcpy(&bytes, text.data() + i, sizeof bytes);
+      bits_[i / 64] |= blank_bits(bytes) << (i % 64);
+    }
+    const std::size_t size = text.size();
+    if (size % 64 != 0) bits_[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
+  }
+  bool is_blank(std::size_t i) const {
+    return fits_ ? (bits_[i / 64] >> (i % 64) & 1) != 0 : text_[i] == ' ';
+  }
+  // The first blank at i or after it; the text's size when there is none.
+  std::size_t next(std::size_t i) const {
+    if (!fits_) {
+      const std::size_t at = text_.find(' ', i);
+      return at == std::string_view::npos ? text_.size() : at;
+    }
+    for (std::size_t word = i / 64; word < kWords; ++word) {
+      std::uint64_t bits = bits_[word];
+      if (word == i / 64) bits &= ~std::uint64_t{0} << (i % 64);
+      if (bits != 0) {
+        return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      }
+    }
+    return text_.size();
+  }
+  // Whether the n bytes from i are within the text and all blank.
+  bool all_blank(std::size_t i, std::size_t n) const {
+    if (i + n > text_.size()) return false;
+    for (std::size_t k = i; k < i + n; ++k) {
+      if (!is_blank(k)) return false;
+    }
+    return true;
+  }
+
+ private:
+  // One bit for each of eight bytes (the first byte in memory the lowest bit) that is a blank.
+  static std::uint64_t blank_bits(std::uint64_t bytes) {
+    if constexpr (std::endian::native == std::endian::big) bytes = byte_swapped(bytes);
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+    const std::uint64_t x = bytes ^ kBlanks;  // a blank becomes a zero byte
+    const std::uint64_t zero_high = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 per zero byte
+    // Bit 8k goes to bit 56 + k; the products of the other bits fall apart, with no carries.
+    return ((zero_high >> 7) * 0x0102040810204080ULL) >> 56;
+  }
+  static std::uint64_t byte_swapped(std::uint64_t v) {
+    std::uint64_t r = 0;
+    for (int i = 0; i < 8; ++i) r = r << 8 | (v >> (8 * i) & 0xff);
+    return r;
+  }
+
+  std::string_view text_;
+  bool fits_;
+  std::array<std::uint64_t, kWords> bits_{};
+};
+
+// Whether the bytes before end are the unit letters (one or two).
+bool ends_with_unit(const char* end, std::string_view unit) {
+  return unit.empty() || (end[-1] == unit.back() && (unit.size() == 1 || end[-2] == unit[0]));
+}
+
 // The reading pieces between the time and the watt-hours, as the writer joined them. Trimmed
-// texts never start with a blank, so a blank where a piece would start means an empty piece.
+// texts never start with a blank, so a blank where a piece would start means an empty piece; a
+// piece with a unit runs to the first blank after its unit letters (the watt text holds one
+// itself: "271.4 WT"), one without to the first blank.
 template <std::size_t N>
 bool split_pieces(std::string_view middle, const std::array<Piece, N>& pieces, std::size_t last_gap,
                   ReportRecord& record) {
-  std::size_t at = 0;
+  const BlankMask blanks(middle);
+  std::size_t p = 0;
+  const std::size_t end = middle.size();
   for (const Piece& piece : pieces) {
-    if (middle.size() - at < piece.gap ||
-        middle.substr(at, piece.gap).find_first_not_of(' ') != std::string_view::npos) {
-      return false;
-    }
-    at += piece.gap;
-    std::size_t stop = at;
-    if (at < middle.size() && middle[at] != ' ') {
-      if (piece.unit.empty()) {
-        stop = middle.find(' ', at);
-        if (stop == std::string_view::npos) return false;
-      } else {
-        std::size_t unit = middle.find(piece.unit, at);
-        while (unit != std::string_view::npos && unit + piece.unit.size() < middle.size() &&
-               middle[unit + piece.unit.size()] != ' ') {
-          unit = middle.find(piece.unit, unit + 1);
-        }
-        if (unit == std::string_view::npos) return false;
-        stop = unit + piece.unit.size();
+    if (!blanks.all_blank(p, piece.gap)) return false;
+    p += piece.gap;
+    std::size_t q = p;
+    if (q != end && !blanks.is_blank(q)) {
+      const std::size_t unit = piece.unit.size();
+      for (;;) {
+        q = blanks.next(q);
+        if (q == end) return false;
+        if (q - p >= unit && ends_with_unit(middle.data() + q, piece.unit)) break;
+        ++q;
       }
     }
-    record.texts[static_cast<std::size_t>(piece.column)] = middle.substr(at, stop - at);
-    at = stop;
+    record.texts[static_cast<std::size_t>(piece.column)] = middle.substr(p, q - p);
+    p = q;
   }
-  return middle.size() - at == last_gap &&
-         middle.substr(at).find_first_not_of(' ') == std::string_view::npos;
+  return end - p == last_gap && blanks.all_blank(p, last_gap);
 }
 
 bool parse_record(std::string_view line, ReportFamily family, ReportRecord& record) {
@@ -161,13 +227,21 @@ bool parse_record(std::string_view line, ReportFamily family, ReportRecord& reco
   return true;
 }
 
-void append_number(std::string& out, int value, int width) {
-  char digits[8];
-  for (int i = width - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// "00" to "99" for writing two digits at once.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  out.append(digits, static_cast<std::size_t>(width));
+  return pairs;
+}();
+
+char* write_two_digits(char* out, int value) {
+  const auto at = static_cast<std::size_t>(value) * 2;
+  out[0] = kDigitPairs[at];
+  out[1] = kDigitPairs[at + 1];
+  return out + 2;
 }
 
 }  // namespace
@@ -192,36 +266,31 @@ std::int64_t days_since_epoch(const ReportDate& date) {
 }
 
 std::optional<double> ReportRecord::number(Column column) const {
-  const ReadingValue v = value(column);
-  if (v.number.empty()) return std::nullopt;
-  double result = 0;
-  const char* first = v.number.data();
-  const auto [end, error] = std::from_chars(first, first + v.number.size(), result);
-  if (error != std::errc() || end != first + v.number.size()) return std::nullopt;
-  return result;
+  return reading_number(text(column), column);
 }
 
 std::int64_t ReportRecord::local_seconds() const {
   return days_since_epoch(date) * static_cast<std::int64_t>(kSecondsPerDay) + seconds_of_day;
 }
 
-void ReportRecord::append_iso_time(std::string& out) const {
-  append_number(out, date.year, 4);
-  out += '-';
-  append_number(out, date.month, 2);
-  out += '-';
-  append_number(out, date.day, 2);
-  out += 'T';
-  append_number(out, seconds_of_day / 3600, 2);
-  out += ':';
-  append_number(out, seconds_of_day / 60 % 60, 2);
-  out += ':';
-  append_number(out, seconds_of_day % 60, 2);
+char* ReportRecord::write_iso_time(char* out) const {
+  char* p = write_two_digits(out, date.year / 100 % 100);
+  p = write_two_digits(p, date.year % 100);
+  *p++ = '-';
+  p = write_two_digits(p, date.month);
+  *p++ = '-';
+  p = write_two_digits(p, date.day);
+  *p++ = 'T';
+  p = write_two_digits(p, seconds_of_day / 3600);
+  *p++ = ':';
+  p = write_two_digits(p, seconds_of_day / 60 % 60);
+  *p++ = ':';
+  return write_two_digits(p, seconds_of_day % 60);
 }
 
 std::string ReportRecord::iso_time() const {
-  std::string out;
-  append_iso_time(out);
+  std::string out(kIsoTimeSize, ' ');
+  write_iso_time(out.data());
   return out;
 }
 

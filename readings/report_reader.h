@@ -26,6 +26,8 @@
 namespace km475 {
 
 inline constexpr std::size_t kColumnCount = 8;
+// YYYY-MM-DDTHH:MM:SS
+inline constexpr std::size_t kIsoTimeSize = 19;
 
 enum class ReportFamily { kModel1, kModels2And3 };
 
@@ -58,9 +60,10 @@ struct ReportRecord {
   std::optional<double> number(Column column) const;
   // Seconds since 1970-01-01 00:00:00 of the report's local clock (no time zone applied).
   std::int64_t local_seconds() const;
-  // Appends the ISO 8601 local date-time YYYY-MM-DDTHH:MM:SS.
-  void append_iso_time(std::string& out) const;
+  // The ISO 8601 local date-time YYYY-MM-DDTHH:MM:SS; write_iso_time puts its kIsoTimeSize
+  // bytes at out and returns their end.
   std::string iso_time() const;
+  char* write_iso_time(char* out) const;
 };
 
 // Where the reader takes its bytes from: read() fills up to size bytes and returns how many (0

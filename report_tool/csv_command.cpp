@@ -20,11 +20,12 @@ int run_csv(const CsvOptions& options) {
   OutputFile output(options.output);
   if (!output.open()) return 1;
   const auto columns = pass.reader().columns();
-  append_header_row(output.buffer(), columns);
+  if (!output.append(header_row(columns))) return 1;
   ReportRecord record;
   while (pass.next(record)) {
-    append_record_row(output.buffer(), columns, record);
-    if (!output.flush_if_full()) return 1;
+    char* row = output.room(record_row_bound(record));
+    if (row == nullptr) return 1;
+    output.advance(write_record_row(row, columns, record));
   }
   const int status = pass.finish();
   if (status != 0) return status;

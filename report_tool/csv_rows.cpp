@@ -1,34 +1,58 @@
 #include "report_tool/csv_rows.h"
 
+#include <cstring>
+
 #include "readings/csv_cells.h"
 
 namespace km475::report_tool {
+namespace {
 
-void append_header_row(std::string& out, std::span<const Column> columns) {
-  out += kTimeColumnName;
+// All column names of the overload cell with their blanks, and the row end.
+constexpr std::size_t kOverloadCellBound = 80;
+
+char* copy(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+}  // namespace
+
+std::string header_row(std::span<const Column> columns) {
+  std::string row(kTimeColumnName);
   for (const Column column : columns) {
-    out += ',';
-    out += column_name(column);
+    row += ',';
+    row += column_name(column);
   }
-  out += ',';
-  out += kOverloadColumnName;
-  out += kCsvRowEnd;
+  row += ',';
+  row += kOverloadColumnName;
+  row += kCsvRowEnd;
+  return row;
+}
+
+std::size_t record_row_bound(const ReportRecord& record) {
+  std::size_t bound = kIsoTimeSize + kOverloadCellBound;
+  for (const std::string_view text : record.texts) bound += 1 + text.size() + kNumberSlack;
+  return bound + 1 + kCsvRowEnd.size();
 }
 
 // Numbers, date-times and column names never hold a comma, a quote or a line end, so no cell
 // of these rows needs quotes.
-void append_record_row(std::string& out, std::span<const Column> columns,
-                       const ReportRecord& record) {
-  record.append_iso_time(out);
+char* write_record_row(char* out, std::span<const Column> columns, const ReportRecord& record) {
+  out = record.write_iso_time(out);
   std::array<Column, kColumnCount> overloaded{};
   std::size_t overloads = 0;
   for (const Column column : columns) {
-    out += ',';
-    if (append_reading_number(out, record.text(column), column)) overloaded[overloads++] = column;
+    *out++ = ',';
+    bool overload = false;
+    out = write_reading_number(out, record.text(column), column, overload);
+    if (overload) overloaded[overloads++] = column;
   }
-  out += ',';
-  append_overload_cell(out, std::span<const Column>(overloaded.data(), overloads));
-  out += kCsvRowEnd;
+  *out++ = ',';
+  for (std::size_t i = 0; i < overloads; ++i) {
+    if (i != 0) *out++ = ' ';
+    out = copy(out, column_name(overloaded[i]));
+  }
+  return copy(out, kCsvRowEnd);
 }
 
 }  // namespace km475::report_tool

@@ -11,8 +11,10 @@ namespace km475::report_tool {
 
 inline constexpr std::string_view kTimeColumnName = "time";
 
-void append_header_row(std::string& out, std::span<const Column> columns);
-void append_record_row(std::string& out, std::span<const Column> columns,
-                       const ReportRecord& record);
+std::string header_row(std::span<const Column> columns);
+// The most bytes the record's row can take.
+std::size_t record_row_bound(const ReportRecord& record);
+// Writes the record's row at out (room for record_row_bound bytes); returns its end.
+char* write_record_row(char* out, std::span<const Column> columns, const ReportRecord& record);
 
 }  // namespace km475::report_tool

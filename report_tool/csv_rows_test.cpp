@@ -14,12 +14,10 @@ ReportRecord record_of(std::initializer_list<std::pair<Column, std::string_view>
 }
 
 TEST(CsvRows, HeaderRowsOfBothFamilies) {
-  std::string out;
-  append_header_row(out, columns_of_family(ReportFamily::kModel1));
-  EXPECT_EQ(out, "time,volt_V,curr_A,watt_W,pf,energy_Wh,overload\r\n");
-  out.clear();
-  append_header_row(out, columns_of_family(ReportFamily::kModels2And3));
-  EXPECT_EQ(out, "time,volt_V,curr_A,watt_W,pf,va_VA,var_VAR,freq_Hz,energy_Wh,overload\r\n");
+  EXPECT_EQ(header_row(columns_of_family(ReportFamily::kModel1)),
+            "time,volt_V,curr_A,watt_W,pf,energy_Wh,overload\r\n");
+  EXPECT_EQ(header_row(columns_of_family(ReportFamily::kModels2And3)),
+            "time,volt_V,curr_A,watt_W,pf,va_VA,var_VAR,freq_Hz,energy_Wh,overload\r\n");
 }
 
 TEST(CsvRows, RecordRows) {
@@ -54,9 +52,10 @@ TEST(CsvRows, RecordRows) {
        "2026-12-24T01:02:03,,5.0000,12350,0.990,555.0,-75.00,60.00,,volt_V energy_Wh\r\n"},
   };
   for (const auto& c : cases) {
-    std::string out = "before\r\n";
-    append_record_row(out, columns_of_family(c.family), c.record);
-    EXPECT_EQ(out, "before\r\n" + std::string(c.row));
+    std::string out(record_row_bound(c.record), '#');
+    const char* end = write_record_row(out.data(), columns_of_family(c.family), c.record);
+    ASSERT_LE(end, out.data() + out.size());
+    EXPECT_EQ(std::string_view(out.data(), static_cast<std::size_t>(end - out.data())), c.row);
   }
 }
 

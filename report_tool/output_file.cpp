@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "report_tool/report_pass.h"
 
@@ -25,9 +24,7 @@ mode_t current_umask() {
 }  // namespace
 
 OutputFile::OutputFile(std::string path)
-    : path_(std::move(path)), name_(path_.empty() ? "standard output" : path_) {
-  buffer_.reserve(kBlock + kBlock / 4);
-}
+    : path_(std::move(path)), name_(path_.empty() ? "standard output" : path_), buffer_(kBlock) {}
 
 OutputFile::~OutputFile() {
   if (!path_.empty() && fd_ >= 0) ::close(fd_);
@@ -64,16 +61,30 @@ bool OutputFile::open() {
   return true;
 }
 
+bool OutputFile::make_room(std::size_t n) {
+  if (!flush()) return false;
+  if (n > buffer_.size()) buffer_.resize(n);
+  return true;
+}
+
+bool OutputFile::append(std::string_view text) {
+  char* out = room(text.size());
+  if (out == nullptr) return false;
+  std::memcpy(out, text.data(), text.size());
+  advance(out + text.size());
+  return true;
+}
+
 bool OutputFile::flush() {
   if (failed_) return false;
   std::size_t at = 0;
-  while (at < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + at, buffer_.size() - at);
+  while (at < size_) {
+    const ssize_t n = ::write(fd_, buffer_.data() + at, size_ - at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(std::strerror(n < 0 ? errno : EIO));
     at += static_cast<std::size_t>(n);
   }
-  buffer_.clear();
+  size_ = 0;
   return true;
 }
 

@@ -5,6 +5,7 @@
 // a large buffer and written in blocks.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace km475::report_tool {
 
@@ -18,15 +19,20 @@ class OutputFile {
 
   // Opens the file; false after the message.
   bool open();
-  // The buffer to append to; call flush_if_full() now and then.
-  std::string& buffer() { return buffer_; }
-  // Writes the buffer out when it holds a block; false after a write error (message shown).
-  bool flush_if_full() { return buffer_.size() < kBlock || flush(); }
+  // Room for n more bytes at the end of the buffer (written out first when it is full);
+  // nullptr after a write error (message shown). advance() takes the bytes written there.
+  char* room(std::size_t n) {
+    if (size_ + n > buffer_.size() && !make_room(n)) return nullptr;
+    return buffer_.data() + size_;
+  }
+  void advance(const char* end) { size_ = static_cast<std::size_t>(end - buffer_.data()); }
+  bool append(std::string_view text);
   // Writes what is left and puts the file in its place; false after the message.
   bool commit();
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
+  bool make_room(std::size_t n);
   bool flush();
   bool fail(std::string_view what);
 
@@ -35,7 +41,8 @@ class OutputFile {
   std::string temporary_;  // the name written under, when renamed at the end
   int fd_ = -1;
   bool failed_ = false;
-  std::string buffer_;
+  std::vector<char> buffer_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace km475::report_tool

@@ -1,7 +1,6 @@
 #include "report_tool/summary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 namespace km475::report_tool {
@@ -53,8 +52,7 @@ void Summary::add(const ReportRecord& record) {
 void Summary::add_value(Column column, std::string_view text) {
   number_.clear();
   if (append_reading_number(number_, text, column) || number_.empty()) return;
-  double value = 0;
-  std::from_chars(number_.data(), number_.data() + number_.size(), value);
+  const double value = plain_number_value(number_);
   ColumnStats& s = stats_[static_cast<std::size_t>(column)];
   if (s.count == 0 || value < s.min) {
     s.min = value;

@@ -21,8 +21,7 @@ int run_summary(const ReportOptions& options) {
   if (status != 0) return status;
   OutputFile output("");
   if (!output.open()) return 1;
-  output.buffer() = summary.text(pass.reader().damaged_lines());
-  return output.commit() ? 0 : 1;
+  return output.append(summary.text(pass.reader().damaged_lines())) && output.commit() ? 0 : 1;
 }
 
 }  // namespace
