@@ -15,25 +15,33 @@
 
 #include "plot/envelope.h"
 #include "plot/time_axis.h"
+#include "plot/value_axis.h"
 
 namespace km475 {
 namespace {
 
 // PLplot's colour map 0 entries this drawing sets.
 enum Colour : PLINT { kBackground = 0, kInk = 1, kGrid = 2, kCurve = 3 };
+// PLplot's symbol of a filled dot, for a curve of a single point.
+constexpr PLINT kDotSymbol = 17;
 
-// Margins and gaps in character heights.
-constexpr double kLeftChars = 9.0;
+// Margins and gaps in character heights: the value labels on the left, the last time label
+// standing out on the right, the title on top, the time labels and their title below, and each
+// panel's quantity above it.
+constexpr double kLeftChars = 7.5;
 constexpr double kRightChars = 2.5;
-constexpr double kTopChars = 3.0;
-constexpr double kBottomChars = 4.5;
-constexpr double kGapChars = 2.4;
+constexpr double kTopChars = 4.4;
+constexpr double kBottomChars = 4.4;
+constexpr double kGapChars = 2.8;
+// The characters' height in pixels: a twelfth of a panel's height, within these bounds.
+constexpr double kMinCharPx = 9;
+constexpr double kMaxCharPx = 15;
 // A digit of the labels is about this part of the character height wide.
 constexpr double kCharAspect = 0.75;
+// Value labels stand at least this many character heights apart.
+constexpr double kValueLabelChars = 2.5;
 // Digits a value label may have before PLplot writes a common power of ten instead.
 constexpr PLINT kValueDigits = 7;
-// The value axis reaches this part of the range beyond the data.
-constexpr double kValuePadding = 0.05;
 // Most text a failed drawing hands back.
 constexpr std::size_t kMaxMessage = 4096;
 
@@ -65,34 +73,72 @@ void on_plplot_abort(PLCHAR_VECTOR message) {
   std::fprintf(stderr, "%s\n", message);
 }
 
-// The value window of a panel: the data's range with some room, or a unit around a constant.
-ValueRange value_window(const ValueRange& data) {
-  if (data.min > data.max) {
-    return {0, 1};
+// Where the panels go on the page, in PLplot's normalised page coordinates (0 to 1).
+struct Layout {
+  double left, right, top, bottom;  // the panels' common frame
+  double panel_height;
+  double gap;          // between two panels
+  double char_height;  // one character height, as part of the page's height
+  double axis_px;      // the time axis' length in pixels
+  TimeAxis time;
+};
+
+// Sets the character size for the page and lays the panels out around it.
+Layout lay_out(const Picture& picture, const PictureSize& size) {
+  PLFLT default_mm = 0, char_mm = 0;
+  plgchr(&default_mm, &char_mm);
+  PLFLT x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  plgspa(&x0, &x1, &y0, &y1);
+  const double px_per_mm = size.height / (y1 - y0);
+  const double panels = static_cast<double>(picture.panels.size());
+  const double rough_panel_px = size.height / panels;
+  const double char_px = std::clamp(rough_panel_px / 12, kMinCharPx, kMaxCharPx);
+  plschr(0, char_px / (char_mm * px_per_mm));
+  plgchr(&default_mm, &char_mm);
+
+  Layout at{};
+  const double char_x = char_mm / (x1 - x0);
+  at.char_height = char_mm / (y1 - y0);
+  at.left = kLeftChars * char_x;
+  at.top = 1 - kTopChars * at.char_height;
+  at.bottom = kBottomChars * at.char_height;
+  at.gap = kGapChars * at.char_height;
+  at.panel_height = (at.top - at.bottom - at.gap * (panels - 1)) / panels;
+  const double digit_px = char_x * size.width * kCharAspect;
+  const auto time_axis = [&](double right) {
+    return choose_time_axis(picture.buckets->first_time(), picture.buckets->last_time(),
+                            (right - at.left) * size.width, digit_px);
+  };
+  at.right = 1 - kRightChars * char_x;
+  at.time = time_axis(at.right);
+  // The last time label may stand out beyond the axis by half its width.
+  const double label_half = (at.time.label_chars * kCharAspect / 2 + 1.0) * char_x;
+  if (1 - at.right < label_half) {
+    at.right = 1 - label_half;
+    at.time = time_axis(at.right);
   }
-  const double span = data.max - data.min;
-  if (span == 0) {
-    const double room = std::max(1.0, std::abs(data.min) * kValuePadding);
-    return {data.min - room, data.max + room};
-  }
-  return {data.min - span * kValuePadding, data.max + span * kValuePadding};
+  at.axis_px = (at.right - at.left) * size.width;
+  return at;
 }
 
-void draw_panel(const Picture& picture, const Panel& panel, const TimeAxis& axis, double axis_px,
-                bool lowest) {
-  const auto line =
-      envelope(*picture.buckets, panel.channel, static_cast<std::size_t>(std::max(1.0, axis_px)));
+void draw_panel(const Picture& picture, const Panel& panel, const Layout& at, bool lowest) {
+  const auto line = envelope(*picture.buckets, panel.channel,
+                             static_cast<std::size_t>(std::max(1.0, at.axis_px)));
   const ValueRange window = value_window(value_range(line));
-  plwind(axis.from, axis.to, window.min, window.max);
+  const int max_labels =
+      static_cast<int>(at.panel_height / (kValueLabelChars * at.char_height)) + 1;
+  const ValueTicks ticks = choose_value_ticks(window, max_labels);
+  const TimeAxis& time = at.time;
+  plwind(time.from, time.to, window.min, window.max);
   plcol0(kGrid);
-  plbox("gd", axis.tick_s, axis.subticks, "g", 0, 0);
+  plbox("gd", time.tick_s, time.subticks, "g", ticks.step, ticks.subticks);
   plcol0(kInk);
-  pltimefmt(axis.format.c_str());
-  plbox(lowest ? "bcnstd" : "bcstd", axis.tick_s, axis.subticks, line.empty() ? "bcst" : "bcnstv",
-        0, 0);
-  plmtex("l", kLeftChars - 1.5, 0.5, 0.5, panel.axis_title.c_str());
+  pltimefmt(time.format.c_str());
+  plbox(lowest ? "bcnstd" : "bcstd", time.tick_s, time.subticks, line.empty() ? "bcst" : "bcnstv",
+        ticks.step, ticks.subticks);
+  plmtex("t", 0.8, 0, 0, panel.axis_title.c_str());
   if (line.empty()) {
-    plptex((axis.from + axis.to) / 2, 0.5, 1, 0, 0.5, "no readings");
+    plptex((time.from + time.to) / 2, 0.5, 1, 0, 0.5, "no readings");
     return;
   }
   std::vector<PLFLT> t;
@@ -103,10 +149,11 @@ void draw_panel(const Picture& picture, const Panel& panel, const TimeAxis& axis
   }
   plcol0(kCurve);
   if (line.size() == 1) {
-    plpoin(1, t.data(), v.data(), 17);
+    plpoin(1, t.data(), v.data(), kDotSymbol);
   } else {
     plline(static_cast<PLINT>(line.size()), t.data(), v.data());
   }
+  plcol0(kInk);
 }
 
 // The whole drawing; runs in the child. 0 when the picture is complete.
@@ -122,47 +169,19 @@ int draw(const Picture& picture, ImageFormat format, const PictureSize& size,
   plscol0(kInk, 0, 0, 0);
   plscol0(kGrid, 225, 225, 225);
   plscol0(kCurve, 31, 119, 180);
+  plcol0(kInk);
   pladv(0);
-
-  // Character height as parts of the page's width and height.
-  PLFLT default_mm = 0;
-  PLFLT char_mm = 0;
-  plgchr(&default_mm, &char_mm);
-  PLFLT page_x0 = 0, page_x1 = 0, page_y0 = 0, page_y1 = 0;
-  plgspa(&page_x0, &page_x1, &page_y0, &page_y1);
-  const double char_x = char_mm / (page_x1 - page_x0);
-  const double char_y = char_mm / (page_y1 - page_y0);
-
-  const double left = kLeftChars * char_x;
-  const double top = 1 - kTopChars * char_y;
-  const double bottom = kBottomChars * char_y;
-  const double panels = static_cast<double>(picture.panels.size());
-  const double height = (top - bottom - kGapChars * char_y * (panels - 1)) / panels;
-  const double char_px = char_x * size.width * kCharAspect;
-  // The last time label may stand out beyond the axis by half its width.
-  const auto axis_for = [&](double right) {
-    return choose_time_axis(picture.buckets->first_time(), picture.buckets->last_time(),
-                            (right - left) * size.width, char_px);
-  };
-  double right = 1 - kRightChars * char_x;
-  TimeAxis axis = axis_for(right);
-  const double label_half = (axis.label_chars * kCharAspect / 2 + 0.5) * char_x;
-  if (1 - right < label_half) {
-    right = 1 - label_half;
-    axis = axis_for(right);
-  }
-  const double axis_px = (right - left) * size.width;
   plsyax(kValueDigits, 0);
 
+  const Layout at = lay_out(picture, size);
   for (std::size_t i = 0; i < picture.panels.size(); ++i) {
-    const double panel_top = top - static_cast<double>(i) * (height + kGapChars * char_y);
-    plvpor(left, right, panel_top - height, panel_top);
+    const double panel_top = at.top - static_cast<double>(i) * (at.panel_height + at.gap);
+    plvpor(at.left, at.right, panel_top - at.panel_height, panel_top);
     const bool lowest = i + 1 == picture.panels.size();
-    draw_panel(picture, picture.panels[i], axis, axis_px, lowest);
-    plcol0(kInk);
     if (i == 0) {
-      plmtex("t", 1.2, 0.5, 0.5, picture.title.c_str());
+      plmtex("t", 2.4, 0.5, 0.5, picture.title.c_str());
     }
+    draw_panel(picture, picture.panels[i], at, lowest);
     if (lowest) {
       plmtex("b", 3.2, 0.5, 0.5, "Local time");
     }

@@ -23,5 +23,6 @@ void add_report_options(CLI::App& command, ReportOptions& options, bool standard
 
 void add_csv_command(CLI::App& app, int& status);
 void add_summary_command(CLI::App& app, int& status);
+void add_plot_command(CLI::App& app, int& status);
 
 }  // namespace km475::report_tool

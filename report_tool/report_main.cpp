@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   int status = 0;
   km475::report_tool::add_csv_command(app, status);
   km475::report_tool::add_summary_command(app, status);
+  km475::report_tool::add_plot_command(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
