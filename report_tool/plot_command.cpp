@@ -36,6 +36,16 @@ std::string missing_quantities(const std::vector<Quantity>& quantities,
   return missing;
 }
 
+// The help of --size, with the default sizes as default_picture_size gives them.
+std::string size_help() {
+  const PictureSize two = default_picture_size(2);
+  const int per_panel = default_picture_size(3).height - two.height;
+  return "the picture's size in pixels, each side " + std::to_string(kMinPictureSide) + " to " +
+         std::to_string(kMaxPictureSide) + " (default " + std::to_string(two.width) + "x" +
+         std::to_string(two.height) + ", " + std::to_string(per_panel) +
+         " higher per panel beyond two)";
+}
+
 int run_plot(const PlotOptions& options) {
   std::string error;
   const std::vector<Quantity> quantities = *parse_quantities(options.what, error);
@@ -100,10 +110,7 @@ void add_plot_command(CLI::App& app, int& status) {
             return parse_quantities(list, error) ? std::string() : error;
           },
           "", "Q,..."));
-  plot->add_option("--size", options->size,
-                   "the picture's size, WxH pixels (points for SVG and PDF), each side " +
-                       std::to_string(kMinPictureSide) + " to " + std::to_string(kMaxPictureSide) +
-                       "; default 1200x600, 200 higher per panel beyond two")
+  plot->add_option("--size", options->size, size_help())
       ->option_text("WxH")
       ->check(CLI::Validator(
           [](std::string& text) {
