@@ -70,6 +70,13 @@ std::FILE* stream_on(int fd, const char* mode) {
   return stream;
 }
 
+// Sets the terminal's settings at once, again when a signal interrupts the call. A terminal that
+// has hung up refuses them, and there is nothing left to set then.
+void set_settings(int fd, const termios& settings) {
+  while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
+  }
+}
+
 // True when the locale can show the character as one wide glyph.
 bool shows_wide(char32_t character) { return ::wcwidth(static_cast<wchar_t>(character)) == 2; }
 
@@ -174,7 +181,7 @@ void CursesTerminal::take_over(const Options& options) {
   termios mode{};
   if (tcgetattr(options.input_fd, &mode) == 0) {
     mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
-    tcsetattr(options.input_fd, TCSANOW, &mode);
+    set_settings(options.input_fd, mode);
     def_prog_mode();
   }
   if (has_colors()) {
@@ -202,7 +209,7 @@ void CursesTerminal::restore() {
   session_.reset();
   // endwin put back what curses saved; this makes it exactly what we found. TCSANOW: a terminal
   // that hung up must not make us wait for output to drain.
-  if (!given_back) tcsetattr(fd, TCSANOW, &saved);
+  if (!given_back) set_settings(fd, saved);
 }
 
 void CursesTerminal::write(int row, int col, std::string_view text, Colour colour) {
@@ -272,7 +279,7 @@ void CursesTerminal::signal_continue() noexcept {
 void CursesTerminal::suspend() {
   endwin();
   // As found, as at the end of the program: the shell gets its terminal back while we are stopped.
-  tcsetattr(session_->input_fd, TCSANOW, &session_->saved);
+  set_settings(session_->input_fd, session_->saved);
   session_->given_back = true;
   if (stop_process_) stop_process_();
   // Taken again by the next read once the process is in the foreground; never when it was
