@@ -2,6 +2,7 @@
 #include "plot/plplot_renderer.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -135,6 +136,23 @@ TEST_F(RenderTest, FailureLeavesNothingBehind) {
   EXPECT_NE(taken->find("Is a directory"), std::string::npos) << *taken;
   EXPECT_TRUE(fs::is_directory(in_the_way / "inside"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// PLplot's fatal errors (here: no drivers where PLPLOT_DRV_DIR points) come back as its message
+// instead of ending the program; the earlier picture of that name stays as it was.
+TEST_F(RenderTest, PlplotFatalErrorIsAMessage) {
+  const fs::path drivers = dir_ / "no-drivers";
+  fs::create_directories(drivers);
+  const fs::path out = dir_ / "kept.png";
+  std::ofstream(out) << "earlier picture";
+  ::setenv("PLPLOT_DRV_DIR", drivers.c_str(), 1);
+  const auto failed = render_picture(picture_, ImageFormat::kPng, {800, 600}, out.string());
+  ::unsetenv("PLPLOT_DRV_DIR");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->rfind("PLplot: ", 0), 0u) << *failed;
+  EXPECT_NE(failed->find("driver"), std::string::npos) << *failed;
+  EXPECT_EQ(contents(out), "earlier picture");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 }  // namespace
