@@ -138,10 +138,6 @@ char* write_kilo(char* out, const NumberText& number) {
   return out;
 }
 
-constexpr std::array<double, 23> kPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The text most readings of a report have: digits with a point inside, then at most one blank
 // and the unit letters ("110.00", "0.950PF", "271.4 WT"). Its number is copied as it stands;
 // nullptr for any other text.

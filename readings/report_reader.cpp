@@ -14,8 +14,6 @@ namespace {
 
 namespace layout = report_layout;
 
-constexpr std::array<Column, 5> kModel1Columns = {Column::kVolt, Column::kCurr, Column::kWatt,
-                                                  Column::kPf, Column::kEnergy};
 constexpr std::size_t kSecondsPerDay = 86400;
 constexpr std::size_t kSmallestBlock = 4096;  // many times the longest line of a report
 constexpr int kCenturyPivot = 80;             // two-digit years below are 20YY, from here on 19YY

@@ -1,0 +1,101 @@
+// Fuzz target: arbitrary bytes as a report file through the report reader (handed over in
+// blocks of a size the input picks), every record converted to its CSV row and added to the
+// summary, and slices of the input through the reading conversion.
+//
+// Besides the sanitizers' own findings it stops on: a record text outside its line, line
+// numbers that do not grow, a damaged line count below the lines named, bytes read that are not
+// the input's, a CSV row beyond its bound or not ending in CR LF, a number that is not a plain
+// decimal, and a double that disagrees with the number's text.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "readings/reading_value.h"
+#include "readings/report_reader.h"
+#include "report_tool/csv_rows.h"
+#include "report_tool/summary.h"
+
+namespace {
+
+using km475::Column;
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+class BytesSource : public km475::ByteSource {
+ public:
+  BytesSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+  long read(char* buffer, std::size_t size) override {
+    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
+    bytes_.copy(buffer, n, at_);
+    at_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+  std::size_t at_ = 0;
+};
+
+bool plain_decimal(std::string_view number) {
+  std::size_t i = number.starts_with('-') ? 1 : 0;
+  const std::size_t whole = i;
+  while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
+  if (i == whole) return false;
+  if (i == number.size()) return true;
+  if (number[i] != '.' || ++i == number.size()) return false;
+  while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
+  return i == number.size();
+}
+
+void check_conversion(std::string_view text, Column column) {
+  const km475::ReadingValue value = km475::reading_value(text, column);
+  check(value.number.empty() || plain_decimal(value.number));
+  check(!(value.overload && !value.number.empty()));
+  const auto number = km475::reading_number(text, column);
+  check(number.has_value() == !value.number.empty());
+  if (number) check(*number == km475::plain_number_value(value.number));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 97;
+  BytesSource source(bytes, chunk);
+  km475::ReportReader reader(source, 4096);
+  if (reader.start() == km475::ReportReader::Status::kRecord) {
+    km475::report_tool::Summary summary(reader.family());
+    km475::ReportRecord record;
+    std::uint64_t last_line = 0;
+    std::string row;
+    while (reader.next(record) == km475::ReportReader::Status::kRecord) {
+      check(record.line > last_line);
+      last_line = record.line;
+      check(record.iso_time().size() == km475::kIsoTimeSize);
+      for (const std::string_view text : record.texts) {
+        check(text.empty() || text.front() != ' ');
+      }
+      for (const Column column : reader.columns()) check_conversion(record.text(column), column);
+      row.assign(km475::report_tool::record_row_bound(record), '\0');
+      const char* end = km475::report_tool::write_record_row(row.data(), reader.columns(), record);
+      const auto length = static_cast<std::size_t>(end - row.data());
+      check(length <= row.size() && std::string_view(row.data(), length).ends_with("\r\n"));
+      summary.add(record);
+    }
+    check(reader.damaged_lines() >= reader.first_damaged_lines().size());
+    check(std::is_sorted(reader.first_damaged_lines().begin(), reader.first_damaged_lines().end()));
+    check(reader.bytes_read() == size);
+    check(!summary.text(reader.damaged_lines()).empty());
+  }
+  for (std::size_t at = 0; at < size; at += 7) {
+    const std::string_view text = bytes.substr(at, 12);
+    check_conversion(text, static_cast<Column>(data[at] % km475::kColumnCount));
+  }
+  return 0;
+}
