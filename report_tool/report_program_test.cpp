@@ -1,43 +1,24 @@
 // km475-report as a user runs it: statuses, standard output and standard error of its commands
 // on reports made by the run's own writer.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "report_tool/program_under_test.h"
 #include "run/energy.h"
 #include "run/report_file.h"
-
-extern char** environ;
 
 namespace km475 {
 namespace {
 
 namespace fs = std::filesystem;
+using report_tool::ProgramRun;
 
-struct Ran {
-  int status;
-  std::string out, err;
-};
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void put(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+std::string contents(const fs::path& path) { return report_tool::file_contents(path.string()); }
 
 class ReportProgramTest : public ::testing::Test {
  protected:
@@ -47,31 +28,11 @@ class ReportProgramTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs km475-report with args, standard input from input.
-  Ran run(std::vector<std::string> args, const std::string& input = "") {
-    put(dir_ / "stdin", input);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, (dir_ / "stdin").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "stdout").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "stderr").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), KM475_REPORT);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, KM475_REPORT, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, contents(dir_ / "stdout"),
-            contents(dir_ / "stderr")};
+  ProgramRun run(std::vector<std::string> args, const std::string& input = "") {
+    return report_tool::run_report_program(std::move(args), input, dir_.string());
   }
   std::string file(const std::string& name, const std::string& text) {
-    put(dir_ / name, text);
+    report_tool::write_file((dir_ / name).string(), text);
     return (dir_ / name).string();
   }
 
@@ -99,13 +60,13 @@ TEST_F(ReportProgramTest, CsvOfAReportAcrossMidnight) {
       "2026-12-31T23:59:58,110.00,5.0000,12350,0.990,555.0,,60.00,1.500,var_VAR\r\n"
       "2027-01-01T00:00:03,110.00,5.0000,12350,0.990,555.0,,60.00,-2.000,var_VAR\r\n";
   const std::string report = file("r.txt", model3_report());
-  const Ran to_stdout = run({"csv", report});
+  const ProgramRun to_stdout = run({"csv", report});
   EXPECT_EQ(to_stdout.status, 0);
   EXPECT_EQ(to_stdout.out, csv);
   EXPECT_EQ(to_stdout.err, "");
-  const Ran from_stdin = run({"csv", "-"}, model3_report());
+  const ProgramRun from_stdin = run({"csv", "-"}, model3_report());
   EXPECT_EQ(from_stdin.out, csv);
-  const Ran to_file = run({"csv", "-o", (dir_ / "out.csv").string(), report});
+  const ProgramRun to_file = run({"csv", "-o", (dir_ / "out.csv").string(), report});
   EXPECT_EQ(to_file.status, 0);
   EXPECT_EQ(to_file.out, "");
   EXPECT_EQ(contents(dir_ / "out.csv"), csv);
@@ -115,7 +76,7 @@ TEST_F(ReportProgramTest, SummaryOfAModel1Report) {
   const std::string report =
       file("r.txt", header(1, {2026, 3, 7}) + record_line(1, "10:00:00", kModel1, "      0.250") +
                         record_line(1, "10:00:05", kModel1, "      0.500"));
-  const Ran ran = run({"summary", report});
+  const ProgramRun ran = run({"summary", report});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(ran.out,
             "family: model 1\nrecords: 2\nfirst: 2026-03-07T10:00:00\nlast: 2026-03-07T10:00:05\n"
@@ -126,10 +87,10 @@ TEST_F(ReportProgramTest, SummaryOfAModel1Report) {
 
 TEST_F(ReportProgramTest, AnEmptyReport) {
   const std::string report = file("r.txt", header(1, {2026, 3, 7}));
-  const Ran csv = run({"csv", report});
+  const ProgramRun csv = run({"csv", report});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.out, "time,volt_V,curr_A,watt_W,pf,energy_Wh,overload\r\n");
-  const Ran summary = run({"summary", report});
+  const ProgramRun summary = run({"summary", report});
   EXPECT_EQ(summary.status, 0);
   EXPECT_EQ(summary.out, "family: model 1\nrecords: 0\nno records\ndamaged_lines: 0\n");
 }
@@ -139,26 +100,26 @@ TEST_F(ReportProgramTest, DamagedLinesAreNamedAndStrictFails) {
   text.insert(text.find("\r\n\r\n") + 2, "12:00:00 garbage\r\n");  // line 9
   text += "00:00:04 110.00 5.0";                                   // cut short: line 18
   const std::string report = file("r.txt", text);
-  const Ran ran = run({"csv", report});
+  const ProgramRun ran = run({"csv", report});
   EXPECT_EQ(ran.status, 0);
   EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 3);
   EXPECT_EQ(ran.err, "km475-report: " + report + ": 2 damaged lines skipped (lines 9, 18)\n");
   const fs::path out = dir_ / "strict.csv";
-  const Ran strict = run({"csv", "--strict", "-o", out.string(), report});
+  const ProgramRun strict = run({"csv", "--strict", "-o", out.string(), report});
   EXPECT_EQ(strict.status, 1);
   EXPECT_EQ(strict.err, "km475-report: " + report + ": line 9: damaged line\n");
   EXPECT_FALSE(fs::exists(out));
   for (const auto& entry : fs::directory_iterator(dir_)) {
     EXPECT_EQ(entry.path().filename().string().find("strict"), std::string::npos);
   }
-  const Ran summary = run({"summary", "--strict", report});
+  const ProgramRun summary = run({"summary", "--strict", report});
   EXPECT_EQ(summary.status, 1);
   EXPECT_EQ(summary.out, "");
 }
 
 TEST_F(ReportProgramTest, DamagedLinesWithoutRecordsFail) {
   const std::string report = file("r.txt", header(1, {2026, 3, 7}) + "12:00:00 garbage\r\n");
-  const Ran ran = run({"summary", report});
+  const ProgramRun ran = run({"summary", report});
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, "km475-report: " + report + ": 1 damaged line skipped (line 8)\n");
 }
@@ -182,7 +143,7 @@ TEST_F(ReportProgramTest, FilesThatCannotBeRead) {
            ": No such file or directory\n"},
   };
   for (const auto& c : cases) {
-    const Ran ran = run(c.args);
+    const ProgramRun ran = run(c.args);
     EXPECT_EQ(ran.status, 1) << c.err;
     EXPECT_EQ(ran.out, "") << c.err;
     EXPECT_EQ(ran.err, c.err);
@@ -190,20 +151,20 @@ TEST_F(ReportProgramTest, FilesThatCannotBeRead) {
 }
 
 TEST_F(ReportProgramTest, HelpVersionAndWrongCommandLines) {
-  const Ran help = run({"--help"});
+  const ProgramRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("csv"), std::string::npos);
   EXPECT_NE(help.out.find("summary"), std::string::npos);
-  const Ran csv_help = run({"csv", "--help"});
+  const ProgramRun csv_help = run({"csv", "--help"});
   EXPECT_EQ(csv_help.status, 0);
   EXPECT_NE(csv_help.out.find("--output"), std::string::npos);
   EXPECT_NE(csv_help.out.find("--strict"), std::string::npos);
-  const Ran version = run({"--version"});
+  const ProgramRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("km475-report ", 0), 0u);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, {"csv"}, {"frobnicate", "x"}, {"csv", "--bogus", "x"}}) {
-    const Ran wrong = run(args);
+    const ProgramRun wrong = run(args);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_FALSE(wrong.err.empty());
   }

@@ -1,0 +1,21 @@
+#pragma once
+// For the tests of km475-report as a program: runs the built binary with arguments and a
+// standard input, and hands back its status and what it wrote.
+#include <string>
+#include <vector>
+
+namespace km475::report_tool {
+
+struct ProgramRun {
+  int status;  // the exit status; -1 when it did not exit
+  std::string out, err;
+};
+
+// Runs km475-report with args; work is a directory for the captured streams.
+ProgramRun run_report_program(std::vector<std::string> args, const std::string& input,
+                              const std::string& work);
+
+std::string file_contents(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+
+}  // namespace km475::report_tool
