@@ -235,14 +235,15 @@ void CursesTerminal::clear(int top, int left, int bottom, int right) {
 }
 
 void CursesTerminal::put(int row, int col, std::u32string_view text) {
-  bool changed = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (!outside_screen(size_, row, c)) continue;
     outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[i];
-    changed = true;
+    Changed& changed = outer_changed_[static_cast<std::size_t>(row)];
+    changed = changed.from > changed.to
+                  ? Changed{c, c}
+                  : Changed{std::min(changed.from, c), std::max(changed.to, c)};
   }
-  if (changed) outer_dirty_[static_cast<std::size_t>(row)] = true;
 }
 
 void CursesTerminal::move_cursor(int row, int col) {
@@ -395,7 +396,7 @@ void CursesTerminal::apply_resize() {
   size_ = {LINES, COLS};
   outer_.assign(static_cast<std::size_t>(LINES),
                 std::u32string(static_cast<std::size_t>(COLS), U' '));
-  outer_dirty_.assign(static_cast<std::size_t>(LINES), true);
+  outer_changed_.assign(static_cast<std::size_t>(LINES), Changed{});
   if (resize_listener_) resize_listener_();
   redraw_all();
 }
@@ -412,7 +413,7 @@ void CursesTerminal::redraw_all() {
     return;
   }
   dirty_.fill(true);
-  outer_dirty_.assign(outer_dirty_.size(), true);
+  outer_changed_.assign(outer_changed_.size(), Changed{0, COLS - 1});
   flush_output();
 }
 
@@ -440,11 +441,12 @@ void CursesTerminal::draw_row(int row) {
   }
 }
 
-void CursesTerminal::draw_outer_row(int row) {
+void CursesTerminal::draw_outer(int row, int from, int to) {
   const auto& characters = outer_[static_cast<std::size_t>(row)];
   const attr_t attributes = session_->attributes(Colour::kNormal);
   const short pair = session_->pair(Colour::kNormal);
-  for (int col = row < kRows ? kCols : 0; col < size_.cols; ++col) {
+  for (int col = std::max(from, row < kRows ? kCols : 0); col <= std::min(to, size_.cols - 1);
+       ++col) {
     const char32_t character = characters[static_cast<std::size_t>(col)];
     if (character < 0x80 || !unicode_) {
       const chtype shown = character < 0x80 ? static_cast<chtype>(character) : '?';
@@ -465,9 +467,10 @@ void CursesTerminal::flush_output() {
     if (dirty) draw_row(row);
     dirty = false;
   }
-  for (std::size_t row = 0; row < outer_dirty_.size(); ++row) {
-    if (outer_dirty_[row]) draw_outer_row(static_cast<int>(row));
-    outer_dirty_[row] = false;
+  for (std::size_t row = 0; row < outer_changed_.size(); ++row) {
+    Changed& changed = outer_changed_[row];
+    if (changed.from <= changed.to) draw_outer(static_cast<int>(row), changed.from, changed.to);
+    changed = Changed{};
   }
   if (cursor_visible_ != session_->cursor_shown) {
     curs_set(cursor_visible_ ? kCursorNormal : kCursorHidden);

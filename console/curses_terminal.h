@@ -12,7 +12,7 @@
 //   its wide character in two columns when the locale can show it; any byte that cannot be shown
 //   appears as '?'. Changes reach the terminal before every key wait.
 // - The room beyond the screen on a larger terminal is an OuterArea: a shadow of one character
-//   a cell, drawn row by row where it changed. A resize blanks it and calls its listener before
+//   a cell, drawn only where it changed. A resize blanks it and calls its listener before
 //   anything is drawn at the new size.
 // - A terminal smaller than 80x25 shows a short notice instead; the screen is drawn again from
 //   the shadow as soon as it fits. Nothing is ever written past the terminal's size, and key reads
@@ -126,8 +126,8 @@ class CursesTerminal final : public Screen, public Keyboard, public OuterArea {
   void apply_resize();
   void redraw_all();
   void draw_row(int row);
-  // Draws the part of a terminal row that lies beyond the screen.
-  void draw_outer_row(int row);
+  // Draws columns from..to (both included) of a terminal row that lie beyond the screen.
+  void draw_outer(int row, int from, int to);
   // Draws the changed rows, the cursor and its visibility, and sends it all to the terminal.
   void flush_output();
   // Reads what curses has ready: a key code, or nullopt when nothing (or only a key the program
@@ -151,7 +151,12 @@ class CursesTerminal final : public Screen, public Keyboard, public OuterArea {
   TerminalSize size_;
   bool unicode_ = false;
   std::vector<std::u32string> outer_;  // size_.rows rows of size_.cols characters
-  std::vector<bool> outer_dirty_;      // outer rows changed since they were last drawn
+  // The columns of each row changed since it was last drawn (from > to: none).
+  struct Changed {
+    int from = 0;
+    int to = -1;
+  };
+  std::vector<Changed> outer_changed_;
   std::function<void()> resize_listener_;
   int wake_fd_ = -1;
   std::atomic<bool> resize_pending_{false};
