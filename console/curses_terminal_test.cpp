@@ -407,5 +407,42 @@ TEST_F(CursesTerminalTest, TooSmallTerminalShowsTheNoticeUntilItFits) {
   EXPECT_TRUE(pty_.shows("WRITTEN WHILE SMALL"));
 }
 
+// On a larger terminal the room beyond the screen takes characters (braille on UTF-8) where it
+// lies beyond the 80x25 corner and drops them inside it; a resize blanks it and calls its
+// listener with the new size.
+TEST_F(CursesTerminalTest, OuterAreaDrawsBeyondTheScreenOnly) {
+  pty_.resize(40, 120);
+  start();
+  ASSERT_TRUE(terminal_);
+  EXPECT_EQ(terminal_->size(), (TerminalSize{40, 120}));
+  EXPECT_TRUE(terminal_->unicode());
+  int resizes = 0;
+  terminal_->on_resize([&] { ++resizes; });
+  terminal_->put(30, 5, U"PANEL \u2847");
+  terminal_->put(3, 5, U"CORNER");
+  terminal_->put(3, 78, U"ABSIDE");  // its first two characters fall inside the corner
+  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+  EXPECT_TRUE(pty_.shows("PANEL \xe2\xa1\x87")) << pty_.output();
+  EXPECT_TRUE(pty_.shows("SIDE")) << pty_.output();
+  EXPECT_EQ(pty_.output().find("CORNER"), std::string::npos);
+  EXPECT_EQ(pty_.output().find("ABSIDE"), std::string::npos);
+
+  pty_.forget_output();
+  pty_.resize(30, 130);
+  terminal_->signal_resize();
+  EXPECT_EQ(terminal_->poll_key(0.05), key::kNone);
+  EXPECT_EQ(resizes, 1);
+  EXPECT_EQ(terminal_->size(), (TerminalSize{30, 130}));
+  EXPECT_EQ(pty_.output().find("PANEL"), std::string::npos) << "blanked by the resize";
+}
+
+// A terminal whose character set is not UTF-8 says so: the panel then draws ASCII.
+TEST_F(CursesTerminalTest, OuterAreaKnowsATerminalWithoutUnicode) {
+  setenv("LC_ALL", "C", 1);
+  start();
+  ASSERT_TRUE(terminal_);
+  EXPECT_FALSE(terminal_->unicode());
+}
+
 }  // namespace
 }  // namespace km475
