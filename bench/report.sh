@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The report benchmark: km475-report over a model 3 report of about 1 GB (bench/make_report: a
 # record a second, about 13 million records across five months of dates), read from the page
-# cache, one command after the other on one core:
+# cache, one command after the other (each a single thread):
 #   km475-report csv, beside bench/report_csv.awk (the same conversion) under mawk and gawk,
 #   km475-report summary, and km475-report plot when the program has it.
 # Each: wall and CPU seconds, MB/s of report read, peak memory (VmHWM). Goals: csv 5 x mawk's
@@ -20,11 +20,9 @@ if [[ ! -s $report || $(stat -L -c %s "$report") -lt $bytes ]]; then
   "$MAKE_REPORT" "$report" "$bytes"
 fi
 size=$(stat -L -c %s "$report")
-pin=()
-command -v taskset > /dev/null && pin=(taskset -c 0)
 
 echo "report_bench: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)," \
-  "Linux $(uname -r | cut -d- -f1), one core (${pin[*]:-not pinned})"
+  "Linux $(uname -r | cut -d- -f1); every command runs on one thread"
 echo "report: $size bytes, $(grep -c '^[0-9][0-9]:' "$report") records," \
   "$(grep -c 'DATE: ' "$report") dates"
 
@@ -45,7 +43,7 @@ declare -A wall peak
 measure() {
   local name=$1
   shift
-  "$PEAK_RUN" "$work/result" "${pin[@]}" "$@" > /dev/null ||
+  "$PEAK_RUN" "$work/result" "$@" > /dev/null ||
     { echo "report_bench: $name failed" >&2; exit 1; }
   local w c k s
   read -r w c k s < "$work/result"

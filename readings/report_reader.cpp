@@ -1,6 +1,9 @@
 #include "readings/report_reader.h"
 
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +19,10 @@ namespace layout = report_layout;
 
 constexpr std::size_t kSecondsPerDay = 86400;
 constexpr std::size_t kSmallestBlock = 4096;  // many times the longest line of a report
-constexpr int kCenturyPivot = 80;             // two-digit years below are 20YY, from here on 19YY
+// Bytes past the block that a line's parser may look at (never filled: the blank search loads
+// 16 bytes at a time).
+constexpr std::size_t kReadAhead = 16;
+constexpr int kCenturyPivot = 80;  // two-digit years below are 20YY, from here on 19YY
 
 // A reading piece of a record line: the blanks before it and the letters it ends in.
 struct Piece {
@@ -107,19 +113,31 @@ bool valid_watthours(std::string_view text) {
 }
 
 // The blanks of a record's reading pieces as bits, so pieces are found a blank at a time
-// rather than a byte at a time; the bits are found eight bytes at a time.
+// rather than a byte at a time; the bits are found 16 bytes at a time (8 without SSE2).
 class BlankMask {
  public:
   static constexpr std::size_t kWords = 4;  // lines up to 256 bytes; a record is about 80
 
-  // At least 8 bytes after the text must be readable (a record's watt-hours follow).
+  // At least 16 bytes after the text must be readable (a record's watt-hours and line end
+  // follow, or the rest of the reader's buffer).
   explicit BlankMask(std::string_view text) : text_(text), fits_(text.size() <= kWords * 64) {
     if (!fits_) return;
+#ifdef __SSE2__
+    const __m128i blanks = _mm_set1_epi8(' ');
+    for (std::size_t i = 0; i < text.size(); i += 16) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));  // NOLINT
+      const auto bits =
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blanks)));
+      bits_[i / 64] |= static_cast<std::uint64_t>(bits) << (i % 64);
+    }
+#else
     for (std::size_t i = 0; i < text.size(); i += 8) {
       std::uint64_t bytes;
       std::memcpy(&bytes, text.data() + i, sizeof bytes);
       bits_[i / 64] |= blank_bits(bytes) << (i % 64);
     }
+#endif
     const std::size_t size = text.size();
     if (size % 64 != 0) bits_[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
   }
@@ -151,6 +169,7 @@ class BlankMask {
   }
 
  private:
+#ifndef __SSE2__
   // One bit for each of eight bytes (the first byte in memory the lowest bit) that is a blank.
   static std::uint64_t blank_bits(std::uint64_t bytes) {
     if constexpr (std::endian::native == std::endian::big) bytes = byte_swapped(bytes);
@@ -166,6 +185,7 @@ class BlankMask {
     for (int i = 0; i < 8; ++i) r = r << 8 | (v >> (8 * i) & 0xff);
     return r;
   }
+#endif
 
   std::string_view text_;
   bool fits_;
@@ -300,7 +320,7 @@ long FdSource::read(char* buffer, std::size_t size) {
 }
 
 ReportReader::ReportReader(ByteSource& source, std::size_t block_size)
-    : source_(source), buffer_(std::max(block_size, kSmallestBlock)) {}
+    : source_(source), block_(std::max(block_size, kSmallestBlock)), buffer_(block_ + kReadAhead) {}
 
 ReportReader::LineStatus ReportReader::next_line(std::string_view& line, bool& terminated) {
   for (;;) {
@@ -320,7 +340,7 @@ ReportReader::LineStatus ReportReader::next_line(std::string_view& line, bool& t
       begin_ += length + 1;
       terminated = true;
       break;
-    } else if (source_done_ ? begin_ < end_ : begin_ == 0 && end_ == buffer_.size()) {
+    } else if (source_done_ ? begin_ < end_ : begin_ == 0 && end_ == block_) {
       // A line cut short at the end, or one longer than a block: no line of a report.
       line = std::string_view(start, end_ - begin_);
       begin_ = end_;
@@ -334,7 +354,7 @@ ReportReader::LineStatus ReportReader::next_line(std::string_view& line, bool& t
       end_ -= begin_;
       begin_ = 0;
     }
-    const long n = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+    const long n = source_.read(buffer_.data() + end_, block_ - end_);
     if (n < 0) {
       error_ = std::strerror(errno);
       return LineStatus::kError;

@@ -115,8 +115,9 @@ class ReportReader {
   void mark_damaged();
 
   ByteSource& source_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // the unread bytes are buffer_[begin_, end_)
+  std::size_t block_;
+  std::vector<char> buffer_;  // the block and a few bytes that are never filled
+  std::size_t begin_ = 0;     // the unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
   bool source_done_ = false;
   bool skipping_ = false;  // inside a line longer than the buffer
