@@ -1,4 +1,6 @@
 // km475-report csv [-o FILE] REPORT: the report's records as RFC 4180 CSV.
+#include <unistd.h>
+
 #include <memory>
 
 #include "report_tool/commands.h"
@@ -15,7 +17,9 @@ struct CsvOptions {
 };
 
 int run_csv(const CsvOptions& options) {
-  ReportPass pass(options.report.report, options.report.strict);
+  // CSV rows on the terminal would be broken up by a progress line between them.
+  const bool rows_on_terminal = options.output.empty() && ::isatty(STDOUT_FILENO) == 1;
+  ReportPass pass(options.report.report, options.report.strict, !rows_on_terminal);
   if (!pass.start()) return 1;
   OutputFile output(options.output);
   if (!output.open()) return 1;

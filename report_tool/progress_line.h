@@ -13,7 +13,8 @@ class ProgressLine {
  public:
   using Now = std::function<std::chrono::steady_clock::time_point()>;
 
-  // Writes to fd when it is a terminal; total 0 means the size is unknown (a pipe): no line.
+  // Writes to fd when it is a terminal; total 0 means the size is unknown (a pipe) or no line
+  // is wanted: no line.
   ProgressLine(int fd, std::string name, std::uint64_t total,
                Now now = std::chrono::steady_clock::now);
   ProgressLine(const ProgressLine&) = delete;

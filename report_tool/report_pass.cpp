@@ -30,10 +30,11 @@ void report_error(const std::string& text) {
   }
 }
 
-ReportPass::ReportPass(std::string path, bool strict)
+ReportPass::ReportPass(std::string path, bool strict, bool progress)
     : path_(std::move(path)),
       name_(path_ == "-" ? std::string(kStandardInputName) : path_),
-      strict_(strict) {}
+      strict_(strict),
+      progress_shown_(progress) {}
 
 ReportPass::~ReportPass() {
   progress_.reset();
@@ -54,7 +55,8 @@ bool ReportPass::start() {
   }
   source_ = std::make_unique<FdSource>(fd_);
   reader_ = std::make_unique<ReportReader>(*source_);
-  progress_ = std::make_unique<ProgressLine>(STDERR_FILENO, name_, regular_file_size(fd_));
+  progress_ = std::make_unique<ProgressLine>(STDERR_FILENO, name_,
+                                             progress_shown_ ? regular_file_size(fd_) : 0);
   switch (reader_->start()) {
     case ReportReader::Status::kRecord:
       return true;

@@ -20,7 +20,8 @@ inline constexpr std::string_view kStandardInputName = "standard input";
 
 class ReportPass {
  public:
-  ReportPass(std::string path, bool strict);
+  // progress false: no progress line (a command whose output goes to the same terminal).
+  ReportPass(std::string path, bool strict, bool progress = true);
   ~ReportPass();
   ReportPass(const ReportPass&) = delete;
   ReportPass& operator=(const ReportPass&) = delete;
@@ -51,6 +52,7 @@ class ReportPass {
   std::string path_;
   std::string name_;
   bool strict_;
+  bool progress_shown_;
   int fd_ = -1;
   std::unique_ptr<FdSource> source_;
   std::unique_ptr<ReportReader> reader_;
