@@ -1,5 +1,6 @@
 #include "readings/csv_cells.h"
 
+#include <cstring>
 #include <vector>
 
 namespace km475 {
@@ -27,11 +28,14 @@ std::string csv_row(std::span<const std::string> cells) {
   return row;
 }
 
-void append_overload_cell(std::string& out, std::span<const Column> overloaded) {
+char* write_overload_cell(char* out, std::span<const Column> overloaded) {
   for (std::size_t i = 0; i < overloaded.size(); ++i) {
-    if (i != 0) out += ' ';
-    out += column_name(overloaded[i]);
+    if (i != 0) *out++ = ' ';
+    const std::string_view name = column_name(overloaded[i]);
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
   }
+  return out;
 }
 
 std::string overload_cell(std::span<const Column> columns, std::span<const ReadingValue> values) {
@@ -39,9 +43,8 @@ std::string overload_cell(std::span<const Column> columns, std::span<const Readi
   for (std::size_t i = 0; i < columns.size() && i < values.size(); ++i) {
     if (values[i].overload) overloaded.push_back(columns[i]);
   }
-  std::string cell;
-  append_overload_cell(cell, overloaded);
-  return cell;
+  char cell[kOverloadCellBound];
+  return std::string(cell, write_overload_cell(cell, overloaded));
 }
 
 }  // namespace km475

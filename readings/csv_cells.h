@@ -18,8 +18,10 @@ inline constexpr std::string_view kOverloadColumnName = "overload";
 void append_csv_cell(std::string& out, std::string_view cell);
 // The cells joined by commas, with the row end.
 std::string csv_row(std::span<const std::string> cells);
-// Appends the overload cell of these overloaded columns: their names separated by a blank.
-void append_overload_cell(std::string& out, std::span<const Column> overloaded);
+// The overload cell of these overloaded columns, their names separated by a blank, written at
+// out (room for kOverloadCellBound bytes); returns its end.
+inline constexpr std::size_t kOverloadCellBound = 80;  // all eight names and their blanks
+char* write_overload_cell(char* out, std::span<const Column> overloaded);
 // The overload cell: the names of those columns whose value is an overload, in column order,
 // separated by a blank; empty when none. columns and values go in pairs.
 std::string overload_cell(std::span<const Column> columns, std::span<const ReadingValue> values);

@@ -7,9 +7,6 @@
 namespace km475::report_tool {
 namespace {
 
-// All column names of the overload cell with their blanks, and the row end.
-constexpr std::size_t kOverloadCellBound = 80;
-
 char* copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
@@ -48,10 +45,7 @@ char* write_record_row(char* out, std::span<const Column> columns, const ReportR
     if (overload) overloaded[overloads++] = column;
   }
   *out++ = ',';
-  for (std::size_t i = 0; i < overloads; ++i) {
-    if (i != 0) *out++ = ' ';
-    out = copy(out, column_name(overloaded[i]));
-  }
+  out = write_overload_cell(out, std::span<const Column>(overloaded.data(), overloads));
   return copy(out, kCsvRowEnd);
 }
 
