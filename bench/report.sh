@@ -45,11 +45,11 @@ declare -A wall peak
 measure() {
   local name=$1 runs=$2
   shift 2
-  local best_w="" best_c="" most_k=0 w c k s
+  local best_w="" best_c="" most_k=0 w c k
   for ((run = 0; run < runs; ++run)); do
     "$PEAK_RUN" "$work/result" "$@" > /dev/null ||
       { echo "report_bench: $name failed" >&2; exit 1; }
-    read -r w c k s < "$work/result"
+    read -r w c k _ < "$work/result"
     if [[ -z $best_w ]] || awk -v a="$w" -v b="$best_w" 'BEGIN { exit !(a < b) }'; then
       best_w=$w
       best_c=$c
