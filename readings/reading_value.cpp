@@ -94,7 +94,7 @@ Found split(std::string_view text, Column column, NumberText& number) {
     while (p < end && is_letter(*p)) ++p;
     if (p < end) return Found::kNoNumber;
     unit = std::string_view(letters, static_cast<std::size_t>(p - letters));
-  } else if (!is_unit_of(unit, column) && upper(unit.front()) == 'K') {
+  } else if (!is_unit_of(unit, column) && upper(unit.front()) == kKiloCode) {
     number.kilo = true;
     unit.remove_prefix(1);
   }
