@@ -22,7 +22,7 @@ bool Accounting::account(std::string_view rec, const Readings& readings) {
   const DatedTime reading = read_dated_time(clock_);
   tim1_ = reading.time_of_day;
   const double now = clock_.monotonic();
-  report_.watch_date();
+  report_.watch_date(reading.date);
   ptim_ = now - span_end_;
   watth_ += watt_ * ptim_ / kSecondsPerHour;
   tim2_ = tim1_;
@@ -31,8 +31,9 @@ bool Accounting::account(std::string_view rec, const Readings& readings) {
   run_screen::show_watthours(screen_, g_.MODEL, watths_);
 
   if (!saving_on(g_)) return false;
-  if (!schedule_.record_due({reading.date, tim2_}, ptim_)) return false;
-  if (!report_.write_record(tim2_, readings, watths_)) return true;
+  const DatedTime reply{reading.date, tim2_};
+  if (!schedule_.record_due(reply, ptim_)) return false;
+  if (!report_.write_record(reply, readings, watths_)) return true;
   schedule_.record_written(tim2_);
   ++tcount_;
   run_screen::show_record_count(screen_, g_.MODEL, tcount_);

@@ -5,8 +5,9 @@
 //
 // The energy span is measured on the monotonic clock, so a clock that is set back or forward
 // during a run adds no energy for the jump, while a suspend counts its span at the latest watt
-// figure; across a normal midnight the span is the same as the time of day gives. The schedule
-// and the record times use the time of day, read with its date as of one moment.
+// figure; across a normal midnight the span is the same as the time of day gives. The schedule,
+// the record's time and the date its header block goes by come from one reading of the time of
+// day with its date, as of one moment.
 #include <string>
 #include <string_view>
 

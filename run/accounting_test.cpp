@@ -8,6 +8,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/memory_screen.h"
 #include "core/texts.h"
@@ -27,18 +29,42 @@ std::string watt_reply(std::string_view figure) {
   return std::string(figure) + "WT\n110.0V 2.345A 0.950PF\n";
 }
 
+// Virtual time read as a real clock is: every reading of the time of day or the date comes a
+// hundredth after the one before, so a midnight can fall between any two readings.
+class TickingClock final : public Clock {
+ public:
+  explicit TickingClock(VirtualTime& time) : time_(time) {}
+  double time_of_day() const override {
+    const double time_of_day = time_.time_of_day();
+    tick();
+    return time_of_day;
+  }
+  CalendarDate date() const override {
+    const CalendarDate date = time_.date();
+    tick();
+    return date;
+  }
+  double monotonic() const override { return time_.monotonic(); }
+
+ private:
+  void tick() const { time_.run_until(time_.monotonic() + 0.01); }
+  VirtualTime& time_;
+};
+
 class AccountingTest : public ::testing::Test {
  protected:
-  // A run started at the given time of day; saving on or off.
-  void start(double time_of_day, bool saving, int model = 1) {
+  // A run started at the given time of day on 1 March 2026; saving on or off. The run reads
+  // `clock`, by default the virtual time itself.
+  void start(double time_of_day, bool saving, int model = 1, const Clock* clock = nullptr) {
     time_.set_wall_clock({2026, 3, 1}, time_of_day);
     g_.SAVEF = saving ? kSavingOn : kSavingOff;
     g_.MODEL = model;
-    report_.emplace(storage_, messages_, time_, g_);
+    const Clock& run_clock = clock != nullptr ? *clock : time_;
+    report_.emplace(storage_, messages_, run_clock, g_);
     if (saving) {
       ASSERT_TRUE(report_->create());
     }
-    accounting_.emplace(screen_, time_, *report_, g_);
+    accounting_.emplace(screen_, run_clock, *report_, g_);
   }
   bool reply_after(double seconds, std::string_view rec) {
     time_.run_until(time_.monotonic() + seconds);
@@ -164,6 +190,42 @@ INSTANTIATE_TEST_SUITE_P(
         ClockPath{"SetBackAcrossMidnight", 50, 0.0, 0, 86376.0, 14, "00:01:12", 180.0},
         ClockPath{"DateSetBackAWeek", 50, 0.0, -6, 16.0, 18, "00:01:52", 180.0}),
     [](const auto& test) { return std::string(test.param.name); });
+
+class AccountingAtMidnight : public AccountingTest, public ::testing::WithParamInterface<int> {};
+
+// A reply read k hundredths before midnight on a clock that moves on between its readings, so
+// that midnight falls between one reading and the next for one k or another. The first reply's
+// record and the next one's (1.5 s on, after midnight) each stand under the block of their own
+// date, and each date has one block.
+TEST_P(AccountingAtMidnight, RecordStandsUnderItsOwnDate) {
+  g_.TCNT_VAL = 1000;
+  g_.ITVAL_VAL = 1;
+  const TickingClock clock(time_);
+  start(86398.0, true, 1, &clock);
+  const double reply_moment = 86400.0 - 0.01 * GetParam();
+  time_.run_until(time_.monotonic() + (reply_moment - time_.time_of_day()));
+  ASSERT_FALSE(accounting_->account(watt_reply("100.0 "), kReadings));
+  time_.run_until(time_.monotonic() + 1.5);
+  ASSERT_FALSE(accounting_->account(watt_reply("100.0 "), kReadings));
+
+  // Each date text of a block, and each record's time with the date of the block above it.
+  std::vector<std::string> dates;
+  std::vector<std::pair<std::string, std::string>> records;
+  for (const std::string& piece : storage_.pieces) {
+    if (piece.size() == 10 && piece[2] == '/') dates.push_back(piece.substr(0, 8));
+    if (piece.size() > 8 && piece[0] != 'H' && piece[2] == ':' && piece[5] == ':') {
+      records.emplace_back(piece.substr(0, 8), dates.back());
+    }
+  }
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(dates, (std::vector<std::string>{"03/01/26", "03/02/26"}));
+  for (const auto& [time, date] : records) {
+    EXPECT_EQ(date, time.starts_with("23:59:") ? "03/01/26" : "03/02/26") << time;
+  }
+  EXPECT_TRUE(records[1].first.starts_with("00:00:0")) << records[1].first;
+}
+
+INSTANTIATE_TEST_SUITE_P(HundredthsBeforeMidnight, AccountingAtMidnight, ::testing::Range(1, 11));
 
 // Saving off: no record, no count on the screen, the run never ends by itself.
 TEST_F(AccountingTest, SavingOffNeverEnds) {

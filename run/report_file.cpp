@@ -80,16 +80,15 @@ int ReportFile::WRTITLE() {
   return 0;
 }
 
-void ReportFile::watch_date() {
-  if (clock_.date() != ndate_) date_out_ = 1;
+void ReportFile::watch_date(const CalendarDate& reply_date) {
+  if (reply_date != ndate_) date_out_ = 1;
 }
 
-bool ReportFile::write_record(double reply_time, const Readings& readings,
+bool ReportFile::write_record(const DatedTime& reply, const Readings& readings,
                               std::string_view watthours) {
-  const std::string vdata = record_line(model_, TSTRING(reply_time), readings, watthours);
-  const CalendarDate today = clock_.date();
-  if (date_out_ == 1 || today != ndate_) {
-    ndate_ = today;
+  const std::string vdata = record_line(model_, TSTRING(reply.time_of_day), readings, watthours);
+  if (date_out_ == 1 || reply.date != ndate_) {
+    ndate_ = reply.date;
     date_out_ = 0;
     if (WRTITLE() == 1) return false;
   }

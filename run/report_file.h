@@ -12,9 +12,11 @@
 // report nor split a record into two lines.
 //
 // A new header block comes right before the first record written on a new date (a date change
-// seen by an accepted reply, or at the record itself). Every failure is shown on the message
-// line: a file that cannot be created, and a piece that cannot be written (the whole text, on
-// disk). A failed header closes the file at once; a failed record leaves it for close().
+// seen by an accepted reply, or at the record itself). The dates are the replies' own, read with
+// their times of day as of one moment, so a record never stands under a date that is not its
+// own (a midnight between reading a reply's time and reading the date). Every failure is shown on
+// the message line: a file that cannot be created, and a piece that cannot be written (the whole
+// text, on disk). A failed header closes the file at once; a failed record leaves it for close().
 #include <array>
 #include <string>
 #include <string_view>
@@ -50,11 +52,11 @@ class ReportFile {
   // Writes one header block dated NDATE; 0 when written, 1 after a failure (message shown,
   // file closed).
   int WRTITLE();
-  // On every accepted reply: marks a date different from NDATE.
-  void watch_date();
-  // The record for the reply at reply_time, after a new header block when the date changed;
-  // false after a failure (message shown).
-  bool write_record(double reply_time, const Readings& readings, std::string_view watthours);
+  // On every accepted reply, with the reply's date: marks a date different from NDATE.
+  void watch_date(const CalendarDate& reply_date);
+  // The record for the reply read at `reply` (its date and the time written), after a new
+  // header block when the date changed; false after a failure (message shown).
+  bool write_record(const DatedTime& reply, const Readings& readings, std::string_view watthours);
   // Closes the file if it is still open.
   void close();
 

@@ -174,6 +174,8 @@ class ReportFileTest : public ::testing::Test {
     g_.MODEL = model;
     return ReportFile(storage_, messages_, time_, g_);
   }
+  // A reply read now, at the given time of day.
+  DatedTime now_at(double time_of_day) const { return {time_.date(), time_of_day}; }
   std::string header(int model, const CalendarDate& date) const {
     std::string all;
     for (const auto& piece : header_block(model, date)) all += piece;
@@ -202,8 +204,8 @@ TEST_F(ReportFileTest, CreateWritesTheHeaderUnderTheTrimmedName) {
 TEST_F(ReportFileTest, Model1FileByteForByte) {
   ReportFile report = make_report(1);
   ASSERT_TRUE(report.create());
-  report.watch_date();
-  ASSERT_TRUE(report.write_record(45296.5, kModel1Readings, "      0.250"));
+  report.watch_date(time_.date());
+  ASSERT_TRUE(report.write_record(now_at(45296.5), kModel1Readings, "      0.250"));
   EXPECT_EQ(storage_.contents(),
             "\r\n"
             "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: 03/07/01\r\n" +
@@ -218,7 +220,7 @@ TEST_F(ReportFileTest, Model1FileByteForByte) {
 TEST_F(ReportFileTest, Model3FileByteForByte) {
   ReportFile report = make_report(3);
   ASSERT_TRUE(report.create());
-  ASSERT_TRUE(report.write_record(5.8, kModel3Readings, "   -123.457"));
+  ASSERT_TRUE(report.write_record(now_at(5.8), kModel3Readings, "   -123.457"));
   EXPECT_EQ(
       storage_.contents(),
       "\r\n"
@@ -233,11 +235,11 @@ TEST_F(ReportFileTest, Model3FileByteForByte) {
 TEST_F(ReportFileTest, DateChangeGivesHeaderBeforeNextRecord) {
   ReportFile report = make_report(1);
   ASSERT_TRUE(report.create());
-  ASSERT_TRUE(report.write_record(36000.0, kModel1Readings, "      0.000"));
+  ASSERT_TRUE(report.write_record(now_at(36000.0), kModel1Readings, "      0.000"));
   time_.set_wall_clock({2001, 3, 8}, 5.0);
-  report.watch_date();
+  report.watch_date(time_.date());
   EXPECT_EQ(report.DATE_OUT(), 1);
-  ASSERT_TRUE(report.write_record(5.0, kModel1Readings, "      0.001"));
+  ASSERT_TRUE(report.write_record(now_at(5.0), kModel1Readings, "      0.001"));
   EXPECT_EQ(report.DATE_OUT(), 0);
   EXPECT_EQ(report.NDATE(), (CalendarDate{2001, 3, 8}));
   EXPECT_EQ(storage_.contents(), header(1, {2001, 3, 7}) +
@@ -251,10 +253,32 @@ TEST_F(ReportFileTest, DateSeenAndRestoredStillGivesHeader) {
   ReportFile report = make_report(1);
   ASSERT_TRUE(report.create());
   time_.set_wall_clock({2000, 1, 1}, 100.0);
-  report.watch_date();
+  report.watch_date(time_.date());
   time_.set_wall_clock({2001, 3, 7}, 36100.0);
-  ASSERT_TRUE(report.write_record(36100.0, kModel1Readings, "      0.000"));
+  ASSERT_TRUE(report.write_record(now_at(36100.0), kModel1Readings, "      0.000"));
   EXPECT_EQ(storage_.pieces.size(), 2 * kHeaderPieces + 1);
+}
+
+// The dates are the reply's own, not the clock's by the time they are used: a reply read at
+// 23:59:59.99 of the old date keeps its record under the old block although the clock has
+// passed midnight since, and the reply after it, read on the new date, gets the new block.
+TEST_F(ReportFileTest, RecordStandsUnderItsReplysDate) {
+  ReportFile report = make_report(1);
+  ASSERT_TRUE(report.create());
+  const DatedTime before_midnight{{2001, 3, 7}, 86399.99};
+  time_.set_wall_clock({2001, 3, 8}, 0.01);
+  report.watch_date(before_midnight.date);
+  EXPECT_EQ(report.DATE_OUT(), 0);
+  ASSERT_TRUE(report.write_record(before_midnight, kModel1Readings, "      0.000"));
+  EXPECT_EQ(report.NDATE(), (CalendarDate{2001, 3, 7}));
+  const DatedTime after_midnight{{2001, 3, 8}, 1.5};
+  report.watch_date(after_midnight.date);
+  EXPECT_EQ(report.DATE_OUT(), 1);
+  ASSERT_TRUE(report.write_record(after_midnight, kModel1Readings, "      0.001"));
+  EXPECT_EQ(storage_.contents(), header(1, {2001, 3, 7}) +
+                                     record_line(1, "23:59:59", kModel1Readings, "      0.000") +
+                                     header(1, {2001, 3, 8}) +
+                                     record_line(1, "00:00:01", kModel1Readings, "      0.001"));
 }
 
 // A file that cannot be created shows the open error and writes nothing.
@@ -292,7 +316,7 @@ TEST_F(ReportFileTest, NewDateHeaderFailureClosesWithoutRecord) {
   ASSERT_TRUE(report.create());
   time_.set_wall_clock({2001, 3, 8}, 1.0);
   storage_.fail_write = static_cast<int>(kHeaderPieces) + 3;  // the new block's third piece
-  EXPECT_FALSE(report.write_record(1.0, kModel1Readings, "      0.000"));
+  EXPECT_FALSE(report.write_record(now_at(1.0), kModel1Readings, "      0.000"));
   EXPECT_EQ(storage_.pieces.size(), kHeaderPieces + 2);
   EXPECT_FALSE(storage_.is_open());
   EXPECT_EQ(g_.ERRSTR, texts::kDiskWriteError);
@@ -304,7 +328,7 @@ TEST_F(ReportFileTest, RecordFailureLeavesFileOpen) {
   ReportFile report = make_report(1);
   ASSERT_TRUE(report.create());
   storage_.fail_write = static_cast<int>(kHeaderPieces) + 1;  // the record line
-  EXPECT_FALSE(report.write_record(36000.0, kModel1Readings, "      0.000"));
+  EXPECT_FALSE(report.write_record(now_at(36000.0), kModel1Readings, "      0.000"));
   EXPECT_TRUE(storage_.is_open());
   EXPECT_EQ(g_.ERRSTR, texts::kDiskWriteError);
   EXPECT_EQ(screen_.bells(), 1);
