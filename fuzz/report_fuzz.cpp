@@ -6,7 +6,6 @@
 // numbers that do not grow, a damaged line count below the lines named, bytes read that are not
 // the input's, a CSV row beyond its bound or not ending in CR LF, a number that is not a plain
 // decimal, and a double that disagrees with the number's text.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "readings/report_reader.h"
 #include "report_tool/csv_rows.h"
 #include "report_tool/summary.h"
+#include "testing/string_source.h"
 
 namespace {
 
@@ -25,22 +25,6 @@ using km475::Column;
 void check(bool condition) {
   if (!condition) std::abort();
 }
-
-class BytesSource : public km475::ByteSource {
- public:
-  BytesSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-  long read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
 
 bool plain_decimal(std::string_view number) {
   std::size_t i = number.starts_with('-') ? 1 : 0;
@@ -67,7 +51,7 @@ void check_conversion(std::string_view text, Column column) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::size_t chunk = size == 0 ? 1 : 1 + data[0] % 97;
-  BytesSource source(bytes, chunk);
+  km475::testing::StringSource source(std::string(bytes), chunk);
   km475::ReportReader reader(source, 4096);
   if (reader.start() == km475::ReportReader::Status::kRecord) {
     km475::report_tool::Summary summary(reader.family());

@@ -7,26 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "testing/string_source.h"
+
 namespace km475 {
 namespace {
 
-// The report's bytes, handed out at most chunk bytes at a time.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string bytes, std::size_t chunk = 1 << 20)
-      : bytes_(std::move(bytes)), chunk_(chunk) {}
-  long read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
+using testing::StringSource;
 
 const std::string kTitle = "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: ";
 const std::string kModel1Header =

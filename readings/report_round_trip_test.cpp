@@ -8,25 +8,12 @@
 #include "readings/report_reader.h"
 #include "run/energy.h"
 #include "run/report_file.h"
+#include "testing/string_source.h"
 
 namespace km475 {
 namespace {
 
-class StringSource : public ByteSource {
- public:
-  StringSource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  long read(char* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, chunk_, bytes_.size() - at_});
-    bytes_.copy(buffer, n, at_);
-    at_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string bytes_;
-  std::size_t chunk_;
-  std::size_t at_ = 0;
-};
+using testing::StringSource;
 
 // The texts the run can store for each reading: every width, signs, kilowatts, overloads and
 // the empty texts of readings not yet set.

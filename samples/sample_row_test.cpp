@@ -7,26 +7,14 @@
 
 #include <string>
 
+#include "testing/km483_sample.h"
+
 namespace km475 {
 namespace {
 
 constexpr std::string_view kTime = "2026-12-24T21:30:05.123+01:00";
 
-// The sample of a KM483 reply as the run cuts it, to be changed case by case.
-Sample km483_sample() {
-  Sample s;
-  s.elapsed = 0.4;
-  s.model = 2;
-  s.volt = "110.00";
-  s.curr = "2.50";
-  s.watt = "271.4 WT";
-  s.pf = "0.950PF";
-  s.va = "275.0VA";
-  s.var = "86.2VR";
-  s.freq = "60.00Hz";
-  s.watthours = "      0.029";
-  return s;
-}
+using testing::km483_sample;
 
 Sample km481_sample() {
   Sample s;

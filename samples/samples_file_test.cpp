@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "samples/sample_row.h"
+#include "testing/km483_sample.h"
 
 namespace km475 {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 using std::chrono::system_clock;
+using testing::km483_sample;
 
 // 2026-12-24 20:10:05 UTC, the wall clock of every row, in a zone of UTC.
 const system_clock::time_point kWallTime{seconds(1798143005)};
@@ -37,22 +39,7 @@ SamplesFile::WallClock fixed_clock() {
   return [] { return kWallTime; };
 }
 
-Sample sample_at(double elapsed) {
-  Sample s;
-  s.elapsed = elapsed;
-  s.model = 2;
-  s.volt = "110.00";
-  s.curr = "2.50";
-  s.watt = "271.4 WT";
-  s.pf = "0.950PF";
-  s.va = "275.0VA";
-  s.var = "86.2VR";
-  s.freq = "60.00Hz";
-  s.watthours = "      0.029";
-  return s;
-}
-
-std::string row(int run, double elapsed) { return sample_row(kStamp, run, sample_at(elapsed)); }
+std::string row(int run, double elapsed) { return sample_row(kStamp, run, km483_sample(elapsed)); }
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,7 +76,7 @@ class SamplesFileTest : public ::testing::Test {
   // One run of samples at the given elapsed times; answers run_ended().
   static bool run(SamplesFile& file, const std::vector<double>& elapsed) {
     file.run_began();
-    for (const double e : elapsed) file.take(sample_at(e));
+    for (const double e : elapsed) file.take(km483_sample(e));
     return file.run_ended();
   }
 
@@ -183,12 +170,12 @@ TEST_F(SamplesFileTest, WriteFailureEndsOnlyThatRunsSamples) {
   file->run_began();
   {
     const FileSizeLimit limit(before.size() + 10);
-    file->take(sample_at(0.4));
-    file->take(sample_at(0.8));
-    file->take(sample_at(1.2));  // 10 bytes go in, then the disk is full
+    file->take(km483_sample(0.4));
+    file->take(km483_sample(0.8));
+    file->take(km483_sample(1.2));  // 10 bytes go in, then the disk is full
     EXPECT_EQ(read(path), before);
   }
-  file->take(sample_at(1.6));
+  file->take(km483_sample(1.6));
   file->polled(3.0);
   EXPECT_FALSE(file->run_ended());
   EXPECT_EQ(read(path), before);
@@ -213,7 +200,7 @@ TEST_F(SamplesFileTest, SyncsOnceASecondAndAtTheEnd) {
   for (int tenth = 1; tenth <= 30; ++tenth) {
     now = tenth / 10.0;
     if (tenth % 2 == 0) {
-      file->take(sample_at(now));
+      file->take(km483_sample(now));
     } else {
       file->polled(now);
     }
@@ -223,7 +210,7 @@ TEST_F(SamplesFileTest, SyncsOnceASecondAndAtTheEnd) {
     file->polled(now);
   }
   now = 3.6;
-  file->take(sample_at(now));  // not due: 0.6 s after the last sync
+  file->take(km483_sample(now));  // not due: 0.6 s after the last sync
   now = 3.7;
   EXPECT_TRUE(file->run_ended());
   EXPECT_EQ(syncs, (std::vector<double>{1.0, 2.0, 3.0, 3.7}));
@@ -253,8 +240,8 @@ TEST_P(SyncFailureTest, EndsTheRunsSamplesUnlessNothingToSync) {
   });
   ASSERT_NE(file, nullptr) << problem;
   file->run_began();
-  file->take(sample_at(1.0));  // due at once: the sync fails
-  file->take(sample_at(1.4));
+  file->take(km483_sample(1.0));  // due at once: the sync fails
+  file->take(km483_sample(1.4));
   EXPECT_EQ(file->run_ended(), c.kept);
   const std::string first = samples_header() + row(1, 1.0);
   EXPECT_EQ(read(path), c.next_rows ? first + row(1, 1.4) : first);
@@ -332,10 +319,10 @@ TEST_F(FifoTest, ReaderGoneFailsTheRun) {
   auto file = open(fifo_);
   ASSERT_NE(file, nullptr);
   file->run_began();
-  file->take(sample_at(0.4));
+  file->take(km483_sample(0.4));
   EXPECT_EQ(drain(), samples_header() + row(1, 0.4));
   close_reader();
-  file->take(sample_at(0.8));
+  file->take(km483_sample(0.8));
   EXPECT_FALSE(file->run_ended());
 
   reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -352,7 +339,7 @@ TEST_F(FifoTest, ReaderBehindFailsInsteadOfWaiting) {
   ASSERT_NE(file, nullptr);
   file->run_began();
   const std::size_t rows_in_a_full_pipe = 1 << 20;  // far more than a pipe holds
-  for (std::size_t i = 0; i < rows_in_a_full_pipe; ++i) file->take(sample_at(0.4));
+  for (std::size_t i = 0; i < rows_in_a_full_pipe; ++i) file->take(km483_sample(0.4));
   EXPECT_FALSE(file->run_ended());
   const std::string held = drain();
   const std::string one = row(1, 0.4);

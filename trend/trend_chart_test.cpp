@@ -7,21 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "testing/trend_readings.h"
+
 namespace km475 {
 namespace {
 
 constexpr double kWidth = TrendSeries::kFirstColumnSeconds;
 
-struct Reading {
-  double at;
-  double watt;
-};
-
-TrendSeries series_of(const std::vector<Reading>& readings) {
-  TrendSeries series;
-  for (const Reading& reading : readings) series.add(reading.at, reading.watt);
-  return series;
-}
+using Reading = testing::TrendReading;
+using testing::series_of;
 
 std::u32string padded(std::u32string line, std::size_t cols) {
   line.resize(cols, U' ');

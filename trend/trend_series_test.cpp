@@ -8,22 +8,16 @@
 #include <limits>
 #include <vector>
 
+#include "testing/trend_readings.h"
+
 namespace km475 {
 namespace {
 
 constexpr double kWidth = TrendSeries::kFirstColumnSeconds;
 constexpr int kColumns = TrendSeries::kColumns;
 
-struct Reading {
-  double at;
-  double watt;
-};
-
-TrendSeries series_of(const std::vector<Reading>& readings) {
-  TrendSeries series;
-  for (const Reading& reading : readings) series.add(reading.at, reading.watt);
-  return series;
-}
+using Reading = testing::TrendReading;
+using testing::series_of;
 
 // Where readings land, and how wide the columns are once the run outgrows them.
 struct CompressionCase {
