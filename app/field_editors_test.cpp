@@ -54,8 +54,9 @@ struct FieldCase {
   bool stop_after_keys = false;       // a stop request one second after the last key
 };
 
-// Names the case in failure messages.
+// Names the case in failure messages and in the test's name.
 void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+std::string case_name(const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; }
 
 const std::string kNameError(texts::kFileNameFormatError);
 const std::string kRangeError(texts::kDataOutOfRange);
@@ -78,81 +79,89 @@ TEST_P(FieldEditorTest, AcceptsOnlyValuesThatPass) {
 
 using namespace key;
 
+// A value typed and ended with Enter.
+std::vector<int> entered(std::string_view text) { return typed(text) + std::vector{kEnter}; }
+
+// A value typed and rejected at Enter, the message dismissed, then good typed and the field
+// ended with the keys given.
+std::vector<int> rejected(std::string_view bad, std::string_view good, std::vector<int> ending) {
+  return typed(bad) + std::vector{kEnter, kDismiss} + typed(good) + ending;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     FileName, FieldEditorTest,
-    ::testing::Values(
-        FieldCase{"TrimmedWithInnerBlanksKept",
-                  kFileName,
-                  typed("  AB CD") + std::vector{kCtrlY, kEnter},
-                  "FNAME=[AB CD]",
-                  {}},
-        FieldCase{"AllBlankRejected",
-                  kFileName,
-                  std::vector{kCtrlY, kEnter, kDismiss} + typed("X") + std::vector{kEnter},
-                  "FNAME=[X]",
-                  {kNameError}},
-        FieldCase{"EscAtOnceKeepsName", kFileName, {kEsc}, "FNAME=[NONAME]", {}},
-        FieldCase{"EscAfterTypingKeepsName",
-                  kFileName,
-                  typed("AB") + std::vector{kEsc},
-                  "FNAME=[NONAME]",
-                  {}},
-        FieldCase{"FullNameReopensThenEnterAccepts",
-                  kFileName,
-                  typed("ABCDEFGHIJKL") + std::vector{kEnter},
-                  "FNAME=[ABCDEFGHIJKL]",
-                  {}},
-        FieldCase{"PgDnStoresWithoutCheck",
-                  kFileName,
-                  std::vector{kCtrlY, kPgDn} + typed("Y") + std::vector{kEnter},
-                  "FNAME=[Y]",
-                  {}},
-        FieldCase{"EscPutsBackWhatPgDnStored",
-                  kFileName,
-                  typed("AB") + std::vector{kPgDn, kEsc},
-                  "FNAME=[ABNAME]",
-                  {}},
-        FieldCase{"StoredBlanksCannotBeEscaped",
-                  kFileName,
-                  std::vector{kCtrlY, kPgDn, kEsc, kDismiss} + typed("Z") + std::vector{kEnter},
-                  "FNAME=[Z]",
-                  {kNameError}},
-        FieldCase{"StopWithBlanksKeepsOldName",
-                  kFileName,
-                  {kCtrlY, kPgDn},
-                  "FNAME=[NONAME      ]",
-                  {},
-                  true},
-        FieldCase{"StopWithGoodNameTakesIt",
-                  kFileName,
-                  typed("AB") + std::vector{kPgDn},
-                  "FNAME=[ABNAME]",
-                  {},
-                  true}),
-    [](const auto& test) { return std::string(test.param.name); });
+    ::testing::Values(FieldCase{"TrimmedWithInnerBlanksKept",
+                                kFileName,
+                                typed("  AB CD") + std::vector{kCtrlY, kEnter},
+                                "FNAME=[AB CD]",
+                                {}},
+                      FieldCase{"AllBlankRejected",
+                                kFileName,
+                                std::vector{kCtrlY, kEnter, kDismiss} + entered("X"),
+                                "FNAME=[X]",
+                                {kNameError}},
+                      FieldCase{"EscAtOnceKeepsName", kFileName, {kEsc}, "FNAME=[NONAME]", {}},
+                      FieldCase{"EscAfterTypingKeepsName",
+                                kFileName,
+                                typed("AB") + std::vector{kEsc},
+                                "FNAME=[NONAME]",
+                                {}},
+                      FieldCase{"FullNameReopensThenEnterAccepts",
+                                kFileName,
+                                entered("ABCDEFGHIJKL"),
+                                "FNAME=[ABCDEFGHIJKL]",
+                                {}},
+                      FieldCase{"PgDnStoresWithoutCheck",
+                                kFileName,
+                                std::vector{kCtrlY, kPgDn} + entered("Y"),
+                                "FNAME=[Y]",
+                                {}},
+                      FieldCase{"EscPutsBackWhatPgDnStored",
+                                kFileName,
+                                typed("AB") + std::vector{kPgDn, kEsc},
+                                "FNAME=[ABNAME]",
+                                {}},
+                      FieldCase{"StoredBlanksCannotBeEscaped",
+                                kFileName,
+                                std::vector{kCtrlY, kPgDn, kEsc, kDismiss} + entered("Z"),
+                                "FNAME=[Z]",
+                                {kNameError}},
+                      FieldCase{"StopWithBlanksKeepsOldName",
+                                kFileName,
+                                {kCtrlY, kPgDn},
+                                "FNAME=[NONAME      ]",
+                                {},
+                                true},
+                      FieldCase{"StopWithGoodNameTakesIt",
+                                kFileName,
+                                typed("AB") + std::vector{kPgDn},
+                                "FNAME=[ABNAME]",
+                                {},
+                                true}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Interval, FieldEditorTest,
     ::testing::Values(
         FieldCase{"SixDigitsFillReopenThenEnterAccepts",
                   kInterval,
-                  typed("000010") + std::vector{kEnter},
+                  entered("000010"),
                   "ITVAL_STR=[00/00/10] ITVAL_VAL=10",
                   {}},
-        FieldCase{"AllZeroRejectedAndNotEscapable",
-                  kInterval,
-                  typed("000000") + std::vector{kEnter, kDismiss, kEsc, kDismiss} +
-                      typed("000005") + std::vector{kEnter},
-                  "ITVAL_STR=[00/00/05] ITVAL_VAL=5",
-                  {kRangeError, kRangeError}},
+        FieldCase{
+            "AllZeroRejectedAndNotEscapable",
+            kInterval,
+            typed("000000") + std::vector{kEnter, kDismiss, kEsc, kDismiss} + entered("000005"),
+            "ITVAL_STR=[00/00/05] ITVAL_VAL=5",
+            {kRangeError, kRangeError}},
         FieldCase{"LargestInterval",
                   kInterval,
-                  typed("999999") + std::vector{kEnter},
+                  entered("999999"),
                   "ITVAL_STR=[99/99/99] ITVAL_VAL=362439",
                   {}},
         FieldCase{"PairsAreNotLimitedTo59",
                   kInterval,
-                  typed("009999") + std::vector{kEnter},
+                  entered("009999"),
                   "ITVAL_STR=[00/99/99] ITVAL_VAL=6039",
                   {}},
         FieldCase{
@@ -164,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         FieldCase{"PgDnStoresWithoutCheck",
                   kInterval,
-                  std::vector{kCtrlY, kPgDn} + typed("000020") + std::vector{kEnter},
+                  std::vector{kCtrlY, kPgDn} + entered("000020"),
                   "ITVAL_STR=[00/00/20] ITVAL_VAL=20",
                   {}},
         FieldCase{"StopWithZeroKeepsOldInterval",
@@ -173,35 +182,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "ITVAL_STR=[00/00/01] ITVAL_VAL=1",
                   {kRangeError},
                   true}),
-    [](const auto& test) { return std::string(test.param.name); });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     RecordCount, FieldEditorTest,
     ::testing::Values(
         FieldCase{"ThirtyThousandAccepted",
                   kRecordCount,
-                  typed("30000") + std::vector{kEnter},
+                  entered("30000"),
                   "TCNT_VAL=30000 shown=[30000]",
                   {}},
         FieldCase{"ThirtyThousandOneRejected",
                   kRecordCount,
-                  typed("30001") + std::vector{kEnter, kDismiss} + typed("5") + std::vector{kEnter},
+                  rejected("30001", "5", {kEnter}),
                   "TCNT_VAL=5 shown=[    5]",
                   {kRangeError}},
         FieldCase{"ZeroRejected",
                   kRecordCount,
-                  typed("0") + std::vector{kEnter, kDismiss} + typed("7") + std::vector{kEnter},
+                  rejected("0", "7", {kEnter}),
                   "TCNT_VAL=7 shown=[    7]",
                   {kRangeError}},
-        FieldCase{"NegativeAccepted",
-                  kRecordCount,
-                  typed("-5") + std::vector{kEnter},
-                  "TCNT_VAL=-5 shown=[   -5]",
-                  {}},
+        FieldCase{"NegativeAccepted", kRecordCount, entered("-5"), "TCNT_VAL=-5 shown=[   -5]", {}},
         FieldCase{"EscAtOnceKeepsCount", kRecordCount, {kEsc}, "TCNT_VAL=1 shown=[    1]", {}},
         FieldCase{"PgDnStoresWithoutCheck",
                   kRecordCount,
-                  typed("0") + std::vector{kPgDn} + typed("9") + std::vector{kEnter},
+                  typed("0") + std::vector{kPgDn} + entered("9"),
                   "TCNT_VAL=9 shown=[    9]",
                   {}},
         FieldCase{"StopWithZeroKeepsOldCount",
@@ -210,44 +215,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "TCNT_VAL=1 shown=[    0]",
                   {},
                   true}),
-    [](const auto& test) { return std::string(test.param.name); });
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Port, FieldEditorTest,
     ::testing::Values(
-        FieldCase{"OneAccepted", kPort, typed("1") + std::vector{kEnter}, "COM=1", {}},
-        FieldCase{"TwoAccepted", kPort, typed("2") + std::vector{kEnter}, "COM=2", {}},
-        FieldCase{"ThreeAccepted", kPort, typed("3") + std::vector{kEnter}, "COM=3", {}},
-        FieldCase{"FourAccepted", kPort, typed("4") + std::vector{kEnter}, "COM=4", {}},
+        FieldCase{"OneAccepted", kPort, entered("1"), "COM=1", {}},
+        FieldCase{"TwoAccepted", kPort, entered("2"), "COM=2", {}},
+        FieldCase{"ThreeAccepted", kPort, entered("3"), "COM=3", {}},
+        FieldCase{"FourAccepted", kPort, entered("4"), "COM=4", {}},
+        FieldCase{"ZeroRejectedThenTwoEnters",
+                  kPort,
+                  rejected("0", "3", {kEnter, kEnter}),
+                  "COM=3",
+                  {kPortError}},
         FieldCase{
-            "ZeroRejectedThenTwoEnters",
-            kPort,
-            typed("0") + std::vector{kEnter, kDismiss} + typed("3") + std::vector{kEnter, kEnter},
-            "COM=3",
-            {kPortError}},
+            "FiveRejected", kPort, rejected("5", "2", {kEnter, kEnter}), "COM=2", {kPortError}},
         FieldCase{
-            "FiveRejected",
-            kPort,
-            typed("5") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
-            "COM=2",
-            {kPortError}},
+            "NineRejected", kPort, rejected("9", "2", {kEnter, kEnter}), "COM=2", {kPortError}},
         FieldCase{
-            "NineRejected",
-            kPort,
-            typed("9") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
-            "COM=2",
-            {kPortError}},
-        FieldCase{
-            "MinusRejected",
-            kPort,
-            typed("-") + std::vector{kEnter, kDismiss} + typed("2") + std::vector{kEnter, kEnter},
-            "COM=2",
-            {kPortError}},
+            "MinusRejected", kPort, rejected("-", "2", {kEnter, kEnter}), "COM=2", {kPortError}},
         FieldCase{"DigitDoesNotLeaveByItself", kPort, typed("2") + std::vector{kEsc}, "COM=1", {}},
         FieldCase{"EscAfterRejectionChecksAgainThenOneEnter",
                   kPort,
-                  typed("0") + std::vector{kEnter, kDismiss, kEsc, kDismiss} + typed("2") +
-                      std::vector{kEnter},
+                  typed("0") + std::vector{kEnter, kDismiss, kEsc, kDismiss} + entered("2"),
                   "COM=2",
                   {kPortError, kPortError}},
         FieldCase{"PgDnReopens", kPort, typed("3") + std::vector{kPgDn, kEnter}, "COM=3", {}},
@@ -262,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "COM=1",
                   {kPortError},
                   true}),
-    [](const auto& test) { return std::string(test.param.name); });
+    case_name);
 
 // KCONTROL steps the index by the key that ended the last field, keeping that key in LK.
 TEST(KcontrolTest, StepsByTheLastKey) {
@@ -298,7 +289,7 @@ TEST(IntervalEditorTest, UnitsAfterTheFieldStay) {
 // The COM editor turns confirm mode off again: a later full field leaves by itself.
 TEST(PortEditorTest, ConfirmModeEndsWithTheEditor) {
   EditorTestWorld t;
-  t.press_each(typed("2") + std::vector{kEnter});
+  t.press_each(entered("2"));
   t.run(kPort);
   std::string two = "  ";
   t.press_each(typed("ab"));

@@ -53,15 +53,25 @@ std::map<std::string, std::string> summary_keys(const std::string& summary) {
 
 double number(const std::string& cell) { return std::strtod(cell.c_str(), nullptr); }
 
-struct RunCase {
-  std::string name;
+// The meter of a run, the program's settings for it and the CSV header of its report.
+struct Meter {
   sim::MeterModel meter;
   int model;
   int baud;
+  std::string header;
+};
+
+const Meter kKm481{sim::MeterModel::kKM481, kModelKm481, 2400,
+                   "time,volt_V,curr_A,watt_W,pf,energy_Wh,overload"};
+const Meter kKm487{sim::MeterModel::kKM487, kModelKm487, 9600,
+                   "time,volt_V,curr_A,watt_W,pf,va_VA,var_VAR,freq_Hz,energy_Wh,overload"};
+
+struct RunCase {
+  std::string name;
+  Meter meter;
   CalendarDate date;
   double start;
   int records;
-  std::string header;
   std::string first, last;
   std::vector<std::string> dates;  // the dates the rows have, in order of first appearance
 };
@@ -71,13 +81,13 @@ class ReportRuns : public ::testing::TestWithParam<RunCase> {};
 TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
   const RunCase& c = GetParam();
   VirtualWorld::Options options;
-  options.meter = c.meter;
-  options.meter_baud = c.baud;
+  options.meter = c.meter.meter;
+  options.meter_baud = c.meter.baud;
   options.start_date = c.date;
   options.start_time_of_day = c.start;
   VirtualWorld world(options);
-  world.g().MODEL = c.model;
-  world.g().BAUD = c.baud;
+  world.g().MODEL = c.meter.model;
+  world.g().BAUD = c.meter.baud;
   world.g().SAVEF = kSavingOn;
   world.g().TCNT_VAL = c.records;
   world.g().ITVAL_VAL = 1;
@@ -88,7 +98,7 @@ TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
   const auto csv = report_tool::run_report_program({"csv", report}, "", world.report_directory());
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.err, "");
-  EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")), c.header);
+  EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")), c.meter.header);
   const auto rows = csv_rows(csv.out);
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.records));
   EXPECT_EQ(rows.front().at("time"), c.first);
@@ -109,7 +119,7 @@ TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
     EXPECT_NEAR(number(row.at("pf")), 0.95, 0.05);
     EXPECT_NEAR(number(row.at("watt_W")),
                 number(row.at("volt_V")) * number(row.at("curr_A")) * number(row.at("pf")), 15.0);
-    if (c.model != 1) {
+    if (c.meter.model != 1) {
       EXPECT_NEAR(number(row.at("freq_Hz")), 60.0, 0.5);
       EXPECT_GE(number(row.at("va_VA")), number(row.at("watt_W")) - 1.0);
       EXPECT_GT(number(row.at("var_VAR")), 0.0);
@@ -124,7 +134,7 @@ TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
       report_tool::run_report_program({"summary", report}, "", world.report_directory());
   ASSERT_EQ(summary.status, 0) << summary.err;
   const auto keys = summary_keys(summary.out);
-  EXPECT_EQ(keys.at("family"), c.model == 1 ? "model 1" : "models 2 and 3");
+  EXPECT_EQ(keys.at("family"), c.meter.model == 1 ? "model 1" : "models 2 and 3");
   EXPECT_EQ(keys.at("records"), std::to_string(c.records));
   EXPECT_EQ(keys.at("first"), c.first);
   EXPECT_EQ(keys.at("last"), c.last);
@@ -136,43 +146,37 @@ TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
   EXPECT_EQ(keys.at("watt_W").rfind("min ", 0), 0u) << keys.at("watt_W");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ReportRuns,
-    ::testing::Values(
-        RunCase{"Model1AcrossMidnight",
-                sim::MeterModel::kKM481,
-                kModelKm481,
-                2400,
-                {2026, 12, 31},
-                86390.0,
-                20,
-                "time,volt_V,curr_A,watt_W,pf,energy_Wh,overload",
-                "2026-12-31T23:59:50",
-                "2027-01-01T00:00:09",
-                {"2026-12-31", "2027-01-01"}},
-        RunCase{"Model3",
-                sim::MeterModel::kKM487,
-                kModelKm487,
-                9600,
-                {2026, 12, 22},
-                36000.0,
-                12,
-                "time,volt_V,curr_A,watt_W,pf,va_VA,var_VAR,freq_Hz,energy_Wh,overload",
-                "2026-12-22T10:00:00",
-                "2026-12-22T10:00:11",
-                {"2026-12-22"}},
-        RunCase{"Model3AcrossMidnight",
-                sim::MeterModel::kKM487,
-                kModelKm487,
-                9600,
-                {2027, 2, 28},
-                86395.0,
-                10,
-                "time,volt_V,curr_A,watt_W,pf,va_VA,var_VAR,freq_Hz,energy_Wh,overload",
-                "2027-02-28T23:59:55",
-                "2027-03-01T00:00:04",
-                {"2027-02-28", "2027-03-01"}}),
-    [](const ::testing::TestParamInfo<RunCase>& run) { return run.param.name; });
+const RunCase kRuns[] = {
+    {"Model1AcrossMidnight",
+     kKm481,
+     {2026, 12, 31},
+     86390.0,
+     20,
+     "2026-12-31T23:59:50",
+     "2027-01-01T00:00:09",
+     {"2026-12-31", "2027-01-01"}},
+    {"Model3",
+     kKm487,
+     {2026, 12, 22},
+     36000.0,
+     12,
+     "2026-12-22T10:00:00",
+     "2026-12-22T10:00:11",
+     {"2026-12-22"}},
+    {"Model3AcrossMidnight",
+     kKm487,
+     {2027, 2, 28},
+     86395.0,
+     10,
+     "2027-02-28T23:59:55",
+     "2027-03-01T00:00:04",
+     {"2027-02-28", "2027-03-01"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReportRuns, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<RunCase>& run) {
+                           return run.param.name;
+                         });
 
 }  // namespace
 }  // namespace km475
