@@ -118,12 +118,21 @@ class CursesTerminalTest : public ::testing::Test {
     terminal_ = std::make_unique<CursesTerminal>(
         CursesTerminal::Options{pty_.slave(), pty_.slave(), std::move(stop_process)});
   }
+  // Draws a text on the started terminal and waits until the terminal shows it.
+  void show_drawn_text() {
+    ASSERT_TRUE(terminal_);
+    terminal_->write(3, 5, kDrawnText);
+    EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
+    ASSERT_TRUE(pty_.shows(kDrawnText));
+  }
   // The sequence the terminal's description gives for a key capability.
   static std::string capability(const char* name) {
     const char* sequence = tigetstr(name);
     if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) return {};
     return sequence;
   }
+
+  static constexpr const char* kDrawnText = "SHOWN BEFORE";
 
   PseudoTerminal pty_{25, 80};
   termios before_{};
@@ -267,10 +276,7 @@ TEST_F(CursesTerminalTest, SuspendLeavesTheTerminalAsFoundAndRedrawsOnContinuing
     termios now{};
     if (tcgetattr(pty_.slave(), &now) == 0) while_stopped = now;
   });
-  ASSERT_TRUE(terminal_);
-  terminal_->write(3, 5, "SHOWN BEFORE");
-  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
-  ASSERT_TRUE(pty_.shows("SHOWN BEFORE"));
+  ASSERT_NO_FATAL_FAILURE(show_drawn_text());
   termios running{};
   ASSERT_EQ(tcgetattr(pty_.slave(), &running), 0);
   pty_.forget_output();
@@ -280,7 +286,7 @@ TEST_F(CursesTerminalTest, SuspendLeavesTheTerminalAsFoundAndRedrawsOnContinuing
   ASSERT_TRUE(while_stopped.has_value()) << "the process was not stopped";
   EXPECT_TRUE(left_the_screen) << pty_.output();
   EXPECT_TRUE(same_settings(before_, *while_stopped));
-  EXPECT_TRUE(pty_.shows("SHOWN BEFORE")) << pty_.output();
+  EXPECT_TRUE(pty_.shows(kDrawnText)) << pty_.output();
   termios after{};
   ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
   EXPECT_TRUE(same_settings(running, after));
@@ -290,10 +296,7 @@ TEST_F(CursesTerminalTest, SuspendLeavesTheTerminalAsFoundAndRedrawsOnContinuing
 // given back, and the end leaves it alone, so a job in the background never stops on it again.
 TEST_F(CursesTerminalTest, AStopWhileSuspendedLeavesTheTerminalAsGivenBack) {
   start([this] { terminal_->signal_stop(SIGTERM); });
-  ASSERT_TRUE(terminal_);
-  terminal_->write(3, 5, "SHOWN BEFORE");
-  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
-  ASSERT_TRUE(pty_.shows("SHOWN BEFORE"));
+  ASSERT_NO_FATAL_FAILURE(show_drawn_text());
 
   terminal_->signal_suspend();
   EXPECT_EQ(terminal_->poll_key(0.0), key::kEsc);
@@ -313,10 +316,7 @@ TEST_F(CursesTerminalTest, AStopWhileSuspendedLeavesTheTerminalAsGivenBack) {
 // terminal meanwhile) takes the program's settings again and draws the whole screen.
 TEST_F(CursesTerminalTest, ContinueTakesTheTerminalAgainAndRedraws) {
   start();
-  ASSERT_TRUE(terminal_);
-  terminal_->write(3, 5, "SHOWN BEFORE");
-  EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
-  ASSERT_TRUE(pty_.shows("SHOWN BEFORE"));
+  ASSERT_NO_FATAL_FAILURE(show_drawn_text());
   termios running{};
   ASSERT_EQ(tcgetattr(pty_.slave(), &running), 0);
   ASSERT_EQ(tcsetattr(pty_.slave(), TCSANOW, &before_), 0);  // what a shell leaves behind
@@ -324,7 +324,7 @@ TEST_F(CursesTerminalTest, ContinueTakesTheTerminalAgainAndRedraws) {
 
   terminal_->signal_continue();
   EXPECT_EQ(terminal_->poll_key(0.0), key::kNone);
-  EXPECT_TRUE(pty_.shows("SHOWN BEFORE")) << pty_.output();
+  EXPECT_TRUE(pty_.shows(kDrawnText)) << pty_.output();
   termios after{};
   ASSERT_EQ(tcgetattr(pty_.slave(), &after), 0);
   EXPECT_TRUE(same_settings(running, after));
