@@ -26,7 +26,7 @@
 #include "console/terminal_signals.h"
 #include "core/context.h"
 #include "core/globals.h"
-#include "core/sample_sink.h"
+#include "core/run_observers.h"
 #include "pc/host_pc.h"
 #include "pc/own_terminal.h"
 #include "pc/trace.h"
@@ -64,7 +64,7 @@ int run_program(const ProgramOptions& options) {
       return kStatusFailed;
     }
   }
-  std::unique_ptr<SampleSink> samples = std::make_unique<NoSamples>();
+  std::unique_ptr<SamplesFile> samples;
   if (options.samples_file) {
     std::string problem;
     samples = SamplesFile::open(
@@ -108,7 +108,10 @@ int run_program(const ProgramOptions& options) {
   TerminalSignals signals(terminal);
   MessageLines messages(terminal, terminal);
   TrendPanel trend(terminal, clock);
-  Context ctx{terminal, terminal, clock, serial, messages, storage, *samples, g, trend};
+  RunObservers observers;  // the samples file first: its rows are stamped as the reply comes in
+  if (samples) observers.add(*samples);
+  observers.add(trend);
+  Context ctx{terminal, terminal, clock, serial, messages, storage, g, observers};
   const int status = KM475(ctx);  // leaves with the receive interrupt removed
 
   // The way out, in order: no more bytes delivered, the devices' settings put back, then the

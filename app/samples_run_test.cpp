@@ -114,7 +114,7 @@ class SamplesRunTest : public ::testing::Test {
     file_ = SamplesFile::open(
         path_.string(), [this] { return wall_now(); }, &problem, sync);
     if (!file_) throw std::runtime_error(problem);
-    options.samples = file_.get();
+    options.run_observer = file_.get();
     return options;
   }
   ~SamplesRunTest() override { fs::remove(path_); }

@@ -1,7 +1,7 @@
 #pragma once
 // Everything a part of the program talks to, passed as one record: the console, the clock, the
-// serial driver, the message lines, the report storage, the sample sink, whoever follows a run's
-// course (the trend panel) and the global state.
+// serial driver, the message lines, the report storage, the global state and whoever follows a
+// run's course (the trend panel, the samples file).
 #include "clock/clock.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -12,7 +12,6 @@ namespace km475 {
 class SerialDriver;   // serial/serial_driver.h
 class MessageLines;   // console/message_lines.h
 class ReportStorage;  // core/report_storage.h
-class SampleSink;     // core/sample_sink.h
 class RunObserver;    // core/run_observer.h
 
 struct Context {
@@ -22,7 +21,6 @@ struct Context {
   SerialDriver& serial;
   MessageLines& messages;
   ReportStorage& storage;
-  SampleSink& samples;
   Globals& g;
   RunObserver& run_observer;
 };

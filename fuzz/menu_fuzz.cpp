@@ -30,8 +30,7 @@
 #include "console/message_lines.h"
 #include "core/context.h"
 #include "core/globals.h"
-#include "core/run_observer.h"
-#include "core/sample_sink.h"
+#include "core/run_observers.h"
 #include "run/recording_storage.h"
 #include "serial/recording_port_io.h"
 #include "serial/serial_driver.h"
@@ -151,14 +150,6 @@ class CheckedScreen final : public km475::Screen {
   km475::MemoryScreen screen_;
 };
 
-// Nobody follows a run here: RUN does nothing in this target.
-class NoRunObserver final : public km475::RunObserver {
- public:
-  void run_began() override {}
-  void reply_accounted(const km475::AccountedReply& /*reply*/) override {}
-  void run_ended() override {}
-};
-
 bool within(int value, int low, int high) { return value >= low && value <= high; }
 
 // "HH/MM/SS" with digits or blanks in the pairs, and the seconds the program reads from it.
@@ -212,9 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   km475::MessageLines messages(screen, keyboard);
   km475::RecordingStorage storage;
   km475::Globals g;
-  km475::NoSamples samples;
-  NoRunObserver run_observer;
-  km475::Context ctx{screen, keyboard, time, serial, messages, storage, samples, g, run_observer};
+  km475::RunObservers nobody;  // nobody follows a run: RUN does nothing in this target
+  km475::Context ctx{screen, keyboard, time, serial, messages, storage, g, nobody};
 
   km475::Menu menu(screen, keyboard);
   menu.set_wrap(true);

@@ -37,6 +37,8 @@ class Accounting {
   double TIM2() const { return tim2_; }
   // Seconds from the start of the run to the last accounted reply, on the monotonic clock.
   double elapsed() const { return span_end_ - began_; }
+  // Seconds from the start of the run to now, on the same clock.
+  double since_start() const { return clock_.monotonic() - began_; }
   int TCOUNT() const { return tcount_; }
   const LoggingSchedule& schedule() const { return schedule_; }
 

@@ -1,5 +1,8 @@
 #include "run/measurement_run.h"
 
+#include <optional>
+#include <string>
+
 #include "console/keys.h"
 #include "core/meter_line.h"
 #include "core/report_error.h"
@@ -10,7 +13,6 @@
 #include "run/command_builder.h"
 #include "run/reply_parser.h"
 #include "run/report_file.h"
-#include "run/run_samples.h"
 #include "run/run_screen.h"
 #include "serial/serial_driver.h"
 
@@ -29,11 +31,29 @@ enum class PassEnd { kNextPass, kStop };
 struct RunState {
   Readings readings;  // empty until a reply sets them
   Accounting& accounting;
-  RunSamples& samples;
 };
 
-// One accepted reply: shown and parsed, then accounted, handed on as a sample and told to the
-// run's observer. kStop after a parse error (its message shown; no sample) or when the
+std::string_view text_of(const std::optional<std::string>& reading) {
+  return reading ? std::string_view(*reading) : std::string_view();
+}
+
+// What the observer hears of an accepted reply just accounted: this reply's own texts (none
+// where it set nothing) beside the accounting's figures.
+AccountedReply accounted_reply(const ParsedReply& reply, const Accounting& accounting, int model) {
+  AccountedReply accounted;
+  accounted.elapsed = accounting.elapsed();
+  accounted.model = model;
+  accounted.texts = {text_of(reply.VOLT), text_of(reply.CURR), text_of(reply.FUNC1),
+                     text_of(reply.PF),   text_of(reply.VA),   text_of(reply.VAR),
+                     text_of(reply.FREQ)};
+  accounted.watt = accounting.WATT();
+  accounted.watthours = accounting.WATTH();
+  accounted.watthours_text = accounting.WATTHS();
+  return accounted;
+}
+
+// One accepted reply: shown and parsed, then accounted and told to the run's observer. kStop
+// after a parse error (its message shown; the observer hears nothing of it) or when the
 // accounting ends the run.
 PassEnd take_reply(Context& ctx, RunState& run) {
   run_screen::show_ok(ctx.screen);
@@ -44,9 +64,7 @@ PassEnd take_reply(Context& ctx, RunState& run) {
     return PassEnd::kStop;
   }
   const bool last = run.accounting.account(ctx.g.REC, run.readings);
-  run.samples.take(reply, run.accounting.WATTHS());
-  ctx.run_observer.reply_accounted(
-      {run.accounting.elapsed(), run.accounting.WATT(), run.accounting.WATTH()});
+  ctx.run_observer.reply_accounted(accounted_reply(reply, run.accounting, ctx.g.MODEL));
   if (last) return PassEnd::kStop;
   ctx.serial.FLUSHBUF();
   return PassEnd::kNextPass;
@@ -63,7 +81,7 @@ PassEnd run_pass(Context& ctx, RunState& run) {
     for (int poll = 0; poll < kPollsPerSend; ++poll) {
       layout::show_date_time(ctx.screen, ctx.clock);
       if (ctx.keyboard.poll_key(kPollSeconds) == key::kEsc) return PassEnd::kStop;
-      run.samples.polled();
+      ctx.run_observer.polled(run.accounting.since_start());
       ctx.g.REC = ctx.serial.COMRECSTR(false);
       run_screen::show_testing(ctx.screen);
       if (reply_accepted(ctx.g.REC, ctx.g.MODEL)) return take_reply(ctx, run);
@@ -73,11 +91,11 @@ PassEnd run_pass(Context& ctx, RunState& run) {
   return PassEnd::kStop;
 }
 
-// Every end after the port set-up: the samples ended (their last rows put on disk at once), the
-// closing command to the meter, the port released, a samples failure of the run told, the screen
-// cleared and the report closed.
-void shut_down(Context& ctx, ReportFile& report, bool saving, RunSamples& samples) {
-  const bool samples_kept = samples.ended();
+// Every end after the port set-up: the observer told (the samples file puts its last rows on disk
+// at once), the closing command to the meter, the port released, samples of the run that could
+// not be kept told, the screen cleared and the report closed.
+void shut_down(Context& ctx, ReportFile& report, bool saving) {
+  const bool samples_kept = ctx.run_observer.run_ended();
   ctx.keyboard.poll_key(kShutdownWaitSeconds);
   ctx.serial.COMSENDSTR(closing_command(ctx.g) + std::string(kLineFeed));
   ctx.serial.FLUSHBUF();
@@ -103,15 +121,13 @@ void KM475232(Context& ctx) {
   ctx.serial.CLOSEBUF();
   ctx.serial.INSTALLBUF();
   Accounting accounting(ctx.screen, ctx.clock, report, g);
-  RunSamples samples(ctx.samples, ctx.clock, g.MODEL);
   ctx.screen.set_cursor_visible(false);
   ctx.run_observer.run_began();
 
-  RunState run{{}, accounting, samples};
+  RunState run{{}, accounting};
   while (run_pass(ctx, run) == PassEnd::kNextPass) {
   }
-  ctx.run_observer.run_ended();
-  shut_down(ctx, report, saving, samples);
+  shut_down(ctx, report, saving);
 }
 
 }  // namespace km475

@@ -1,7 +1,7 @@
 // Whole measurement runs in virtual time against the in-process simulated meter: start-up,
 // acceptance over sends and polls, every failure with the shutdown that follows it, the report
-// file of models 1 and 3, date changes and midnight, runs without saving, and what the run tells
-// its observer.
+// file of models 1 and 3, date changes and midnight, and runs without saving (what the run tells
+// its observer: run/run_observer_test.cpp).
 #include "run/measurement_run.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "core/run_observer.h"
 #include "core/texts.h"
-#include "run/energy.h"
 #include "run/recording_storage.h"
 #include "run/reply_parser.h"
 #include "run/report_file.h"
@@ -402,68 +400,6 @@ TEST(MeasurementRun, FileOpenErrorReturnsAtOnce) {
   EXPECT_TRUE(world.screen().cursor_visible());
   EXPECT_EQ(world.screen().text_at(3, 3, 4), "MENU");
   EXPECT_NEAR(world.time().monotonic(), 3.0, 0.011);
-}
-
-// Everything the run told its observer, in order.
-class RecordingObserver final : public RunObserver {
- public:
-  void run_began() override { events.push_back("began"); }
-  void reply_accounted(const AccountedReply& reply) override {
-    events.push_back("reply");
-    replies.push_back(reply);
-  }
-  void run_ended() override { events.push_back("ended"); }
-  std::vector<std::string> events;
-  std::vector<AccountedReply> replies;
-};
-
-// The observer hears the start, every accounted reply with the time since the start, the watt
-// figure and the energy the screen shows, and the end, once each and in that order.
-TEST(MeasurementRun, ObserverFollowsTheRun) {
-  RecordingObserver observer;
-  VirtualWorld::Options options;
-  options.run_observer = &observer;
-  VirtualWorld world(options);
-  set_run(world, 1, false);
-  world.keys().press_at(10.0, key::kEsc);
-  std::size_t replies_at_five = 0;
-  std::string watt_at_five;
-  std::string energy_at_five;
-  world.time().schedule(5.0, [&] {
-    replies_at_five = observer.replies.size();
-    watt_at_five = world.screen().text_at(18, 18, 5);
-    energy_at_five = world.screen().text_at(19, 18, 11);
-  });
-  KM475232(world.ctx());
-
-  ASSERT_GE(observer.events.size(), 3u);
-  EXPECT_EQ(observer.events.front(), "began");
-  EXPECT_EQ(observer.events.back(), "ended");
-  EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "began"), 1);
-  EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "ended"), 1);
-  EXPECT_EQ(observer.replies.size(), observer.events.size() - 2);
-  double previous = 0.0;
-  for (const AccountedReply& reply : observer.replies) {
-    EXPECT_GT(reply.elapsed_seconds, previous);
-    EXPECT_LT(reply.elapsed_seconds, 10.0);
-    previous = reply.elapsed_seconds;
-  }
-  ASSERT_GT(replies_at_five, 0u);
-  const AccountedReply& shown = observer.replies[replies_at_five - 1];
-  EXPECT_DOUBLE_EQ(shown.watt, std::stod(watt_at_five));
-  EXPECT_EQ(format_watthours(shown.watthours), energy_at_five);
-}
-
-// A run whose report cannot be created never begins: the observer hears nothing.
-TEST(MeasurementRun, ObserverHearsNothingWithoutAReport) {
-  RecordingObserver observer;
-  VirtualWorld::Options options;
-  options.run_observer = &observer;
-  VirtualWorld world(options);
-  set_run(world, 1, true);
-  world.g().FNAME = "NO/SUCH/DIR";
-  KM475232(world.ctx());
-  EXPECT_TRUE(observer.events.empty());
 }
 
 // A report name that is a link to a full device: the header fails at once, nothing is sent.

@@ -20,24 +20,24 @@ constexpr std::array<std::string_view, 4> kLeadingColumns = {"time", "elapsed_s"
 // header while runs of different models are appended to it.
 std::span<const Column> reading_columns() { return columns_of_model(kModelKm487); }
 
-std::string_view text_of(const Sample& sample, Column column) {
+std::string_view text_of(const AccountedReply& reply, Column column) {
   switch (column) {
     case Column::kVolt:
-      return sample.volt;
+      return reply.texts.volt;
     case Column::kCurr:
-      return sample.curr;
+      return reply.texts.curr;
     case Column::kWatt:
-      return sample.watt;
+      return reply.texts.watt;
     case Column::kPf:
-      return sample.pf;
+      return reply.texts.pf;
     case Column::kVa:
-      return sample.va;
+      return reply.texts.va;
     case Column::kVar:
-      return sample.var;
+      return reply.texts.var;
     case Column::kFreq:
-      return sample.freq;
+      return reply.texts.freq;
     case Column::kEnergy:
-      return sample.watthours;
+      return reply.watthours_text;
   }
   return {};
 }
@@ -57,13 +57,13 @@ std::string samples_header() {
   return csv_row(cells);
 }
 
-std::string sample_row(std::string_view time, int run, const Sample& sample) {
-  std::vector<std::string> cells = {std::string(time), elapsed_text(sample.elapsed),
+std::string sample_row(std::string_view time, int run, const AccountedReply& reply) {
+  std::vector<std::string> cells = {std::string(time), elapsed_text(reply.elapsed),
                                     std::to_string(run),
-                                    std::string(KM[static_cast<std::size_t>(sample.model - 1)])};
+                                    std::string(KM[static_cast<std::size_t>(reply.model - 1)])};
   std::vector<ReadingValue> values;
   for (const Column column : reading_columns()) {
-    values.push_back(reading_value(text_of(sample, column), column));
+    values.push_back(reading_value(text_of(reply, column), column));
     cells.push_back(values.back().number);
   }
   cells.push_back(overload_cell(reading_columns(), values));

@@ -13,13 +13,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/sample_sink.h"
+#include "core/run_observer.h"
 
 namespace km475 {
 
 // The header row, with its row end.
 std::string samples_header();
-// The row of one sample, with its row end.
-std::string sample_row(std::string_view time, int run, const Sample& sample);
+// The row of one accepted reply, with its row end.
+std::string sample_row(std::string_view time, int run, const AccountedReply& reply);
 
 }  // namespace km475

@@ -16,26 +16,23 @@ constexpr std::string_view kTime = "2026-12-24T21:30:05.123+01:00";
 
 using testing::km483_sample;
 
-Sample km481_sample() {
-  Sample s;
+AccountedReply km481_sample() {
+  AccountedReply s;
   s.elapsed = 1.2;
   s.model = 1;
-  s.volt = "110.0V";
-  s.curr = "2.345A";
-  s.watt = "245.1 WT";
-  s.pf = "0.950PF";
-  s.watthours = "      0.082";
+  s.texts = {.volt = "110.0V", .curr = "2.345A", .watt = "245.1 WT", .pf = "0.950PF"};
+  s.watthours_text = "      0.082";
   return s;
 }
 
 struct RowCase {
   const char* name;
-  Sample sample;
+  AccountedReply sample;
   int run;
   std::string cells;  // the row after the time, without its row end
 };
 
-Sample with(Sample s, void (*change)(Sample&)) {
+AccountedReply with(AccountedReply s, void (*change)(AccountedReply&)) {
   change(s);
   return s;
 }
@@ -45,33 +42,35 @@ const RowCase kCases[] = {
      "0.400,1,KM483,110.00,2.50,271.4,0.950,275.0,86.2,60.00,0.029,"},
     {"Km481HasNoVaVarOrFrequency", km481_sample(), 2,
      "1.200,2,KM481,110.0,2.345,245.1,0.950,,,,0.082,"},
-    {"Km487ByName", with(km483_sample(), [](Sample& s) { s.model = 3; }), 1,
+    {"Km487ByName", with(km483_sample(), [](AccountedReply& s) { s.model = 3; }), 1,
      "0.400,1,KM487,110.00,2.50,271.4,0.950,275.0,86.2,60.00,0.029,"},
-    {"KilowattsAsWatts", with(km483_sample(), [](Sample& s) { s.watt = "12.35KWT"; }), 1,
-     "0.400,1,KM483,110.00,2.50,12350,0.950,275.0,86.2,60.00,0.029,"},
+    {"KilowattsAsWatts", with(km483_sample(), [](AccountedReply& s) { s.texts.watt = "12.35KWT"; }),
+     1, "0.400,1,KM483,110.00,2.50,12350,0.950,275.0,86.2,60.00,0.029,"},
     {"ReadingsTheReplyDidNotCarryAreEmpty",
      with(km481_sample(),
-          [](Sample& s) {
-            s.volt = "";
-            s.curr = "";
+          [](AccountedReply& s) {
+            s.texts.volt = "";
+            s.texts.curr = "";
           }),
      1, "1.200,1,KM481,,,245.1,0.950,,,,0.082,"},
     {"OverloadsAreEmptyAndNamed",
      with(km483_sample(),
-          [](Sample& s) {
-            s.volt = "OL";
-            s.watt = "OL WT";
-            s.va = "OLVA";
+          [](AccountedReply& s) {
+            s.texts.volt = "OL";
+            s.texts.watt = "OL WT";
+            s.texts.va = "OLVA";
           }),
      1, "0.400,1,KM483,,2.50,,0.950,,86.2,60.00,0.029,volt_V watt_W va_VA"},
     {"EnergyThatDoesNotFitIsAnOverload",
-     with(km483_sample(), [](Sample& s) { s.watthours = "***********"; }), 1,
+     with(km483_sample(), [](AccountedReply& s) { s.watthours_text = "***********"; }), 1,
      "0.400,1,KM483,110.00,2.50,271.4,0.950,275.0,86.2,60.00,,energy_Wh"},
-    {"NegativeEnergy", with(km483_sample(), [](Sample& s) { s.watthours = "     -1.250"; }), 1,
+    {"NegativeEnergy",
+     with(km483_sample(), [](AccountedReply& s) { s.watthours_text = "     -1.250"; }), 1,
      "0.400,1,KM483,110.00,2.50,271.4,0.950,275.0,86.2,60.00,-1.250,"},
-    {"ElapsedRoundedToThreeDecimals", with(km483_sample(), [](Sample& s) { s.elapsed = 12.3456; }),
-     1, "12.346,1,KM483,110.00,2.50,271.4,0.950,275.0,86.2,60.00,0.029,"},
-    {"ElapsedOfADay", with(km483_sample(), [](Sample& s) { s.elapsed = 86400.5; }), 37,
+    {"ElapsedRoundedToThreeDecimals",
+     with(km483_sample(), [](AccountedReply& s) { s.elapsed = 12.3456; }), 1,
+     "12.346,1,KM483,110.00,2.50,271.4,0.950,275.0,86.2,60.00,0.029,"},
+    {"ElapsedOfADay", with(km483_sample(), [](AccountedReply& s) { s.elapsed = 86400.5; }), 37,
      "86400.500,37,KM483,110.00,2.50,271.4,0.950,275.0,86.2,60.00,0.029,"},
 };
 

@@ -63,10 +63,10 @@ void SamplesFile::run_began() {
   header_written_ = header_written_ || !failed_;
 }
 
-void SamplesFile::take(const Sample& sample) {
+void SamplesFile::reply_accounted(const AccountedReply& reply) {
   if (failed_) return;
-  write_line(sample_row(format_local_time(clock_()), run_, sample));
-  sync_when_due(sample.elapsed);
+  write_line(sample_row(format_local_time(clock_()), run_, reply));
+  sync_when_due(reply.elapsed);
 }
 
 void SamplesFile::polled(double elapsed) { sync_when_due(elapsed); }

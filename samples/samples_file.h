@@ -6,7 +6,7 @@
 // missing); a file that cannot be opened stops km475 before the screen starts. A run begins
 // with the header row when the file is empty (a file that is not a regular one, such as a pipe,
 // gets it once, before the first run's rows). Each row is one write of the whole line; rows are
-// put on disk (fdatasync) on the run's own sample and poll calls as samples/sync_schedule.h
+// put on disk (fdatasync) on the run's own reply and poll calls as samples/sync_schedule.h
 // says, and at the end of the run. The descriptor never blocks: a pipe whose reader does not keep
 // up fails like a full disk, so the run never waits for the samples.
 //
@@ -19,12 +19,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/sample_sink.h"
+#include "core/run_observer.h"
 #include "samples/sync_schedule.h"
 
 namespace km475 {
 
-class SamplesFile final : public SampleSink {
+class SamplesFile final : public RunObserver {
  public:
   using WallClock = std::function<std::chrono::system_clock::time_point()>;
   // Puts the data written to a descriptor on disk; 0 or -1 with errno, as fdatasync.
@@ -43,7 +43,7 @@ class SamplesFile final : public SampleSink {
   SamplesFile& operator=(const SamplesFile&) = delete;
 
   void run_began() override;
-  void take(const Sample& sample) override;
+  void reply_accounted(const AccountedReply& reply) override;
   void polled(double elapsed) override;
   bool run_ended() override;
 

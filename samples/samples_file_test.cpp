@@ -76,7 +76,7 @@ class SamplesFileTest : public ::testing::Test {
   // One run of samples at the given elapsed times; answers run_ended().
   static bool run(SamplesFile& file, const std::vector<double>& elapsed) {
     file.run_began();
-    for (const double e : elapsed) file.take(km483_sample(e));
+    for (const double e : elapsed) file.reply_accounted(km483_sample(e));
     return file.run_ended();
   }
 
@@ -170,12 +170,12 @@ TEST_F(SamplesFileTest, WriteFailureEndsOnlyThatRunsSamples) {
   file->run_began();
   {
     const FileSizeLimit limit(before.size() + 10);
-    file->take(km483_sample(0.4));
-    file->take(km483_sample(0.8));
-    file->take(km483_sample(1.2));  // 10 bytes go in, then the disk is full
+    file->reply_accounted(km483_sample(0.4));
+    file->reply_accounted(km483_sample(0.8));
+    file->reply_accounted(km483_sample(1.2));  // 10 bytes go in, then the disk is full
     EXPECT_EQ(read(path), before);
   }
-  file->take(km483_sample(1.6));
+  file->reply_accounted(km483_sample(1.6));
   file->polled(3.0);
   EXPECT_FALSE(file->run_ended());
   EXPECT_EQ(read(path), before);
@@ -200,7 +200,7 @@ TEST_F(SamplesFileTest, SyncsOnceASecondAndAtTheEnd) {
   for (int tenth = 1; tenth <= 30; ++tenth) {
     now = tenth / 10.0;
     if (tenth % 2 == 0) {
-      file->take(km483_sample(now));
+      file->reply_accounted(km483_sample(now));
     } else {
       file->polled(now);
     }
@@ -210,7 +210,7 @@ TEST_F(SamplesFileTest, SyncsOnceASecondAndAtTheEnd) {
     file->polled(now);
   }
   now = 3.6;
-  file->take(km483_sample(now));  // not due: 0.6 s after the last sync
+  file->reply_accounted(km483_sample(now));  // not due: 0.6 s after the last sync
   now = 3.7;
   EXPECT_TRUE(file->run_ended());
   EXPECT_EQ(syncs, (std::vector<double>{1.0, 2.0, 3.0, 3.7}));
@@ -240,8 +240,8 @@ TEST_P(SyncFailureTest, EndsTheRunsSamplesUnlessNothingToSync) {
   });
   ASSERT_NE(file, nullptr) << problem;
   file->run_began();
-  file->take(km483_sample(1.0));  // due at once: the sync fails
-  file->take(km483_sample(1.4));
+  file->reply_accounted(km483_sample(1.0));  // due at once: the sync fails
+  file->reply_accounted(km483_sample(1.4));
   EXPECT_EQ(file->run_ended(), c.kept);
   const std::string first = samples_header() + row(1, 1.0);
   EXPECT_EQ(read(path), c.next_rows ? first + row(1, 1.4) : first);
@@ -319,10 +319,10 @@ TEST_F(FifoTest, ReaderGoneFailsTheRun) {
   auto file = open(fifo_);
   ASSERT_NE(file, nullptr);
   file->run_began();
-  file->take(km483_sample(0.4));
+  file->reply_accounted(km483_sample(0.4));
   EXPECT_EQ(drain(), samples_header() + row(1, 0.4));
   close_reader();
-  file->take(km483_sample(0.8));
+  file->reply_accounted(km483_sample(0.8));
   EXPECT_FALSE(file->run_ended());
 
   reader_ = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -339,7 +339,7 @@ TEST_F(FifoTest, ReaderBehindFailsInsteadOfWaiting) {
   ASSERT_NE(file, nullptr);
   file->run_began();
   const std::size_t rows_in_a_full_pipe = 1 << 20;  // far more than a pipe holds
-  for (std::size_t i = 0; i < rows_in_a_full_pipe; ++i) file->take(km483_sample(0.4));
+  for (std::size_t i = 0; i < rows_in_a_full_pipe; ++i) file->reply_accounted(km483_sample(0.4));
   EXPECT_FALSE(file->run_ended());
   const std::string held = drain();
   const std::string one = row(1, 0.4);

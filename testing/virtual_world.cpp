@@ -63,15 +63,9 @@ VirtualWorld::VirtualWorld(Options options)
                                                                          options_.report_sync)),
       storage_(options_.storage ? options_.storage : own_storage_.get()),
       trend_(screen_, time_),
-      ctx_{screen_,
-           keys_,
-           time_,
-           serial_,
-           messages_,
-           *storage_,
-           options_.samples ? *options_.samples : no_samples_,
-           g_,
-           options_.run_observer ? *options_.run_observer : trend_} {
+      ctx_{screen_, keys_, time_, serial_, messages_, *storage_, g_, observers_} {
+  if (options_.run_observer) observers_.add(*options_.run_observer);
+  observers_.add(trend_);
   if (options_.meter_port != 1 && options_.meter_port != 2) {
     throw std::invalid_argument("the meter goes on port 1 or 2");
   }

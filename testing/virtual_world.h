@@ -1,9 +1,10 @@
 #pragma once
 // Everything a whole-program test needs, wired to one Context and run in virtual time: the
 // in-memory screen, the scripted keyboard, the virtual clock, the software PC with the serial
-// driver on it, the message lines, the settings, a report storage, a sample sink, the trend panel
-// (shown when the in-memory terminal is larger than the screen) and the in-process simulated
-// meter on port 1 or 2 (or no meter at all: both lines silent).
+// driver on it, the message lines, the settings, a report storage, the observers of the runs (the
+// trend panel, shown when the in-memory terminal is larger than the screen, and one of the test's
+// own, such as a samples file) and the in-process simulated meter on port 1 or 2 (or no meter at
+// all: both lines silent).
 //
 // A test builds a world, scripts keys, calls the routine under test with ctx(), and looks at
 // the screen, the settings, the report and the lines the meter heard. Nothing sleeps: a key
@@ -24,7 +25,7 @@
 #include "core/context.h"
 #include "core/globals.h"
 #include "core/report_storage.h"
-#include "core/sample_sink.h"
+#include "core/run_observers.h"
 #include "pc/software_pc.h"
 #include "run/file_report_storage.h"
 #include "serial/serial_driver.h"
@@ -52,12 +53,11 @@ class VirtualWorld {
     ReportStorage* storage = nullptr;
     // How those real files are put on disk (0, or -1 with errno); empty: fdatasync.
     FileReportStorage::SyncFunction report_sync{};
-    // Where the runs' samples go; nullptr: nowhere.
-    SampleSink* samples = nullptr;
     // The in-memory terminal: its size (the screen in its top-left corner) and character set.
     TerminalSize terminal{};
     bool unicode = true;
-    // Who follows the runs; nullptr: the world's trend panel.
+    // Who follows the runs besides the world's trend panel (and is told before it), such as a
+    // samples file; nullptr: only the panel.
     RunObserver* run_observer = nullptr;
   };
 
@@ -107,8 +107,8 @@ class VirtualWorld {
   std::string report_directory_;
   std::unique_ptr<ReportStorage> own_storage_;
   ReportStorage* storage_;
-  NoSamples no_samples_;
   TrendPanel trend_;
+  RunObservers observers_;  // options_.run_observer, then trend_
   Context ctx_;
 };
 

@@ -27,15 +27,16 @@ void TrendPanel::run_began() {
 }
 
 void TrendPanel::reply_accounted(const AccountedReply& reply) {
-  series_.add(reply.elapsed_seconds, reply.watt);
+  series_.add(reply.elapsed, reply.watt);
   watthours_ = reply.watthours;
   draw();
 }
 
-void TrendPanel::run_ended() {
+bool TrendPanel::run_ended() {
   stage_ = Stage::kRunOver;
   ended_at_ = format_time_of_day(clock_.time_of_day());
   draw();
+  return true;
 }
 
 void TrendPanel::place_again() {

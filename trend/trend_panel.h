@@ -29,7 +29,8 @@ class TrendPanel final : public RunObserver {
 
   void run_began() override;
   void reply_accounted(const AccountedReply& reply) override;
-  void run_ended() override;
+  void polled(double /*elapsed*/) override {}  // the chart moves with the replies only
+  bool run_ended() override;                   // true: the panel keeps no samples
 
   // Where the panel stands now (nullopt: no room).
   const std::optional<PanelRect>& place() const { return place_; }

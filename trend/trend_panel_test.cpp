@@ -17,6 +17,11 @@ using testing::VirtualTime;
 constexpr TerminalSize kTall{40, 120};  // panel under the screen: rows 25-39
 constexpr TerminalSize kWide{30, 130};  // panel beside it: columns 81-129
 
+// A reply as the panel reads it: the moment, the watt figure and the energy after it.
+AccountedReply reply(double elapsed, double watt, double watthours) {
+  return {.elapsed = elapsed, .watt = watt, .watthours = watthours};
+}
+
 class TrendPanelTest : public ::testing::Test {
  protected:
   explicit TrendPanelTest(TerminalSize size = kTall, bool unicode = true)
@@ -28,7 +33,7 @@ class TrendPanelTest : public ::testing::Test {
     for (double at = 0.2; at <= seconds + 1e-9; at += 0.2) {
       time_.run_until(time_.monotonic() + 0.2);
       watthours_ += 0.001;
-      panel_.reply_accounted({at, watt, watthours_});
+      panel_.reply_accounted(reply(at, watt, watthours_));
     }
   }
   // The rows of the whole outer area that hold any text, for failure messages.
@@ -72,7 +77,7 @@ TEST_F(TrendPanelTest, ChartDuringARun) {
 // starts a new chart.
 TEST_F(TrendPanelTest, LastRunKeptWithItsEndTime) {
   run_for(7.0, 100.0);
-  panel_.run_ended();  // the world started at 10:00:00
+  EXPECT_TRUE(panel_.run_ended());  // it keeps no samples; the world started at 10:00:00
   EXPECT_EQ(screen_.outer_text(25, 0, 34), "WATT (W), last run, ended 10:00:07") << shown();
   EXPECT_TRUE(screen_.outer_contains("latest 100.0 W")) << shown();
   panel_.run_began();
@@ -100,9 +105,9 @@ TEST_F(TrendPanelTest, ResizeMovesAddsAndRemovesThePanel) {
 TEST_F(TrendPanelTest, DrawsOnlyWhatChanged) {
   run_for(1.0, 80.0);
   const long before = screen_.outer_characters_written();
-  panel_.reply_accounted({1.0, 80.0, watthours_});
+  panel_.reply_accounted(reply(1.0, 80.0, watthours_));
   EXPECT_EQ(screen_.outer_characters_written(), before);
-  panel_.reply_accounted({1.0, 80.0, 0.5});
+  panel_.reply_accounted(reply(1.0, 80.0, 0.5));
   const long written = screen_.outer_characters_written() - before;
   EXPECT_GT(written, 0);
   EXPECT_LE(written, 5);  // "0.005" became "0.500"
