@@ -11,16 +11,15 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/keys.h"
 #include "run/measurement_run.h"
 #include "samples/samples_file.h"
+#include "testing/file_contents.h"
 #include "testing/virtual_world.h"
 
 namespace km475 {
@@ -53,10 +52,7 @@ struct Table {
 };
 
 Table read_table(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  std::vector<std::string> lines = split(content.str(), "\r\n");
+  std::vector<std::string> lines = split(testing::file_contents(path), "\r\n");
   EXPECT_EQ(lines.back(), "") << "the file does not end with a row end";
   lines.pop_back();
   Table table;

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "pc/tty_line.h"
 #include "serial/registers.h"
 #include "serial/serial_driver.h"
+#include "testing/file_contents.h"
 
 namespace km475 {
 namespace {
@@ -150,8 +150,7 @@ TEST_F(TtyLineCalls, ADeviceWithoutModemLinesIsFine) {
     line.release();
     EXPECT_EQ(line.restore_problem(), "");
   }
-  std::ifstream in(name);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = testing::file_contents(name);
   ::unlink(name);
   EXPECT_EQ(text.find("modem lines"), std::string::npos) << text;
 }

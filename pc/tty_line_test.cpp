@@ -14,6 +14,7 @@
 #include "pc/pseudo_terminal.h"
 #include "pc/termios_settings.h"
 #include "pc/trace.h"
+#include "testing/file_contents.h"
 
 namespace km475 {
 namespace {
@@ -120,8 +121,7 @@ TEST_F(TtyLineOnPty, NotesAFrameTheDeviceDidNotTake) {
     ASSERT_TRUE(took.has_value());
     EXPECT_EQ(termios_edit::line_settings_of(*took), (LineSettings{1200, 'N', 8, 1}));
   }
-  std::ifstream in(name);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = testing::file_contents(name);
   ::unlink(name);
   EXPECT_NE(text.find(pty_->slave_path() + ": the device took 1200 8N1 when asked for 1200 7E1"),
             std::string::npos)

@@ -14,16 +14,14 @@
 
 #include "plot/time_axis.h"
 #include "readings/report_reader.h"
+#include "testing/file_contents.h"
 
 namespace km475 {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::file_contents;
 
 std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -95,7 +93,7 @@ TEST_P(RenderedFile, IsValidAndOfTheAskedSize) {
   const fs::path out = dir_ / c.name;
   const auto failed = render_picture(picture_, c.format, c.size, out.string());
   ASSERT_FALSE(failed) << *failed;
-  const PictureSize declared = declared_size(contents(out), c.format);
+  const PictureSize declared = declared_size(file_contents(out), c.format);
   EXPECT_EQ(declared.width, c.size.width);
   EXPECT_EQ(declared.height, c.size.height);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -118,7 +116,7 @@ TEST_F(RenderTest, PanelWithoutValuesStillDraws) {
   picture_.panels.push_back({2, "Frequency (Hz)"});
   const fs::path out = dir_ / "three.png";
   ASSERT_FALSE(render_picture(picture_, ImageFormat::kPng, {800, 900}, out.string()));
-  EXPECT_EQ(declared_size(contents(out), ImageFormat::kPng).height, 900);
+  EXPECT_EQ(declared_size(file_contents(out), ImageFormat::kPng).height, 900);
 }
 
 // A file that cannot be written is reported with the system's reason, and an existing file
@@ -151,7 +149,7 @@ TEST_F(RenderTest, PlplotFatalErrorIsAMessage) {
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->rfind("PLplot: ", 0), 0u) << *failed;
   EXPECT_NE(failed->find("driver"), std::string::npos) << *failed;
-  EXPECT_EQ(contents(out), "earlier picture");
+  EXPECT_EQ(file_contents(out), "earlier picture");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 

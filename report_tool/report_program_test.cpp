@@ -1,5 +1,7 @@
 // km475-report as a user runs it: statuses, standard output and standard error of its commands
 // on reports made by the run's own writer.
+#include "testing/report_program.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "report_tool/program_under_test.h"
 #include "run/energy.h"
 #include "run/report_file.h"
+#include "testing/file_contents.h"
 
 namespace km475 {
 namespace {
 
 namespace fs = std::filesystem;
-using report_tool::ProgramRun;
-
-std::string contents(const fs::path& path) { return report_tool::file_contents(path.string()); }
+using testing::file_contents;
+using testing::ProgramRun;
 
 class ReportProgramTest : public ::testing::Test {
  protected:
@@ -29,10 +30,10 @@ class ReportProgramTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   ProgramRun run(std::vector<std::string> args, const std::string& input = "") {
-    return report_tool::run_report_program(std::move(args), input, dir_.string());
+    return testing::run_report_program(std::move(args), input, dir_.string());
   }
   std::string file(const std::string& name, const std::string& text) {
-    report_tool::write_file((dir_ / name).string(), text);
+    testing::write_file(dir_ / name, text);
     return (dir_ / name).string();
   }
 
@@ -69,7 +70,7 @@ TEST_F(ReportProgramTest, CsvOfAReportAcrossMidnight) {
   const ProgramRun to_file = run({"csv", "-o", (dir_ / "out.csv").string(), report});
   EXPECT_EQ(to_file.status, 0);
   EXPECT_EQ(to_file.out, "");
-  EXPECT_EQ(contents(dir_ / "out.csv"), csv);
+  EXPECT_EQ(file_contents(dir_ / "out.csv"), csv);
 }
 
 TEST_F(ReportProgramTest, SummaryOfAModel1Report) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/globals.h"
-#include "report_tool/program_under_test.h"
 #include "run/measurement_run.h"
+#include "testing/report_program.h"
 #include "testing/virtual_world.h"
 
 namespace km475 {
@@ -95,7 +95,7 @@ TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
   const std::string report = world.report_directory() + "/NONAME";
   ASSERT_FALSE(world.report_text("NONAME").empty());
 
-  const auto csv = report_tool::run_report_program({"csv", report}, "", world.report_directory());
+  const auto csv = testing::run_report_program({"csv", report}, "", world.report_directory());
   ASSERT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.err, "");
   EXPECT_EQ(csv.out.substr(0, csv.out.find("\r\n")), c.meter.header);
@@ -131,7 +131,7 @@ TEST_P(ReportRuns, CsvAndSummaryOfTheRunsReport) {
   EXPECT_EQ(dates, c.dates);
 
   const auto summary =
-      report_tool::run_report_program({"summary", report}, "", world.report_directory());
+      testing::run_report_program({"summary", report}, "", world.report_directory());
   ASSERT_EQ(summary.status, 0) << summary.err;
   const auto keys = summary_keys(summary.out);
   EXPECT_EQ(keys.at("family"), c.meter.model == 1 ? "model 1" : "models 2 and 3");

@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "testing/file_contents.h"
 
 namespace km475 {
 namespace {
@@ -26,13 +26,6 @@ class FileReportStorageTest : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override { fs::remove_all(dir_); }
-
-  std::string read(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
 
   fs::path dir_;
   bool disk_fails_ = false;  // every sync fails with EIO, as on a failing disk
@@ -52,7 +45,7 @@ TEST_F(FileReportStorageTest, WritesAppendWholeTexts) {
   EXPECT_TRUE(storage_.is_open());
   EXPECT_TRUE(storage_.write("\r\n"));
   EXPECT_TRUE(storage_.write(std::string(5000, 'x')));
-  EXPECT_EQ(read(path), "\r\n" + std::string(5000, 'x'));
+  EXPECT_EQ(testing::file_contents(path), "\r\n" + std::string(5000, 'x'));
   storage_.close();
   EXPECT_FALSE(storage_.is_open());
   EXPECT_FALSE(storage_.write("late"));
@@ -66,7 +59,7 @@ TEST_F(FileReportStorageTest, CreateCutsAnExistingFile) {
   ASSERT_TRUE(storage_.create(path.string()));  // closes the first
   ASSERT_TRUE(storage_.write("second\r\n"));
   storage_.close();
-  EXPECT_EQ(read(path), "second\r\n");
+  EXPECT_EQ(testing::file_contents(path), "second\r\n");
 }
 
 // A name the file system refuses answers false and leaves nothing open.
@@ -128,11 +121,11 @@ TEST_F(FileReportStorageTest, TextCutShortByAFullDiskIsTakenBack) {
     ASSERT_TRUE(storage_.write(header));
     ASSERT_TRUE(storage_.write(record));
     EXPECT_FALSE(storage_.write(record));  // 5 bytes go in, then the disk is full
-    EXPECT_EQ(read(path), header + record);
+    EXPECT_EQ(testing::file_contents(path), header + record);
   }
   EXPECT_TRUE(storage_.write(record));
   storage_.close();
-  EXPECT_EQ(read(path), header + record + record);
+  EXPECT_EQ(testing::file_contents(path), header + record + record);
 }
 
 // A text whose sync fails (an I/O error from the disk) is taken out again although all of it was
@@ -145,12 +138,12 @@ TEST_F(FileReportStorageTest, TextThatCannotBeSyncedIsTakenBack) {
   ASSERT_TRUE(storage_.write(header));
   disk_fails_ = true;
   EXPECT_FALSE(storage_.write(record));
-  EXPECT_EQ(read(path), header);
+  EXPECT_EQ(testing::file_contents(path), header);
   disk_fails_ = false;
   EXPECT_TRUE(storage_.write(record));
   storage_.close();
   EXPECT_EQ(syncs_, 3);
-  EXPECT_EQ(read(path), header + record);
+  EXPECT_EQ(testing::file_contents(path), header + record);
 }
 
 // A report whose directory is removed during the run has lost its last link: the next write
@@ -163,7 +156,7 @@ TEST_F(FileReportStorageTest, ReportWithoutLinkFailsMovedReportGoesOn) {
   ASSERT_TRUE(storage_.write("header\r\n"));
   fs::rename(run_dir / "REPORT", dir_ / "MOVED");
   EXPECT_TRUE(storage_.write("record\r\n"));
-  EXPECT_EQ(read(dir_ / "MOVED"), "header\r\nrecord\r\n");
+  EXPECT_EQ(testing::file_contents(dir_ / "MOVED"), "header\r\nrecord\r\n");
   fs::remove_all(run_dir);
   EXPECT_TRUE(storage_.write("record\r\n"));  // the moved report is still linked
   fs::remove(dir_ / "MOVED");

@@ -15,12 +15,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "samples/sample_row.h"
+#include "testing/file_contents.h"
 #include "testing/km483_sample.h"
 
 namespace km475 {
@@ -29,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 using std::chrono::system_clock;
+using testing::file_contents;
 using testing::km483_sample;
+using testing::write_file;
 
 // 2026-12-24 20:10:05 UTC, the wall clock of every row, in a zone of UTC.
 const system_clock::time_point kWallTime{seconds(1798143005)};
@@ -40,17 +41,6 @@ SamplesFile::WallClock fixed_clock() {
 }
 
 std::string row(int run, double elapsed) { return sample_row(kStamp, run, km483_sample(elapsed)); }
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 class SamplesFileTest : public ::testing::Test {
  protected:
@@ -89,7 +79,7 @@ TEST_F(SamplesFileTest, NewFileGetsHeaderThenRows) {
   auto file = open(path);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(run(*file, {0.4, 0.8, 1.2}));
-  EXPECT_EQ(read(path), samples_header() + row(1, 0.4) + row(1, 0.8) + row(1, 1.2));
+  EXPECT_EQ(file_contents(path), samples_header() + row(1, 0.4) + row(1, 0.8) + row(1, 1.2));
 }
 
 // Two runs of one start: the header once, the rows of run 1 and then of run 2.
@@ -99,7 +89,7 @@ TEST_F(SamplesFileTest, TwoRunsAreAppendedAndNumbered) {
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(run(*file, {0.4, 0.8}));
   EXPECT_TRUE(run(*file, {0.3}));
-  EXPECT_EQ(read(path), samples_header() + row(1, 0.4) + row(1, 0.8) + row(2, 0.3));
+  EXPECT_EQ(file_contents(path), samples_header() + row(1, 0.4) + row(1, 0.8) + row(2, 0.3));
 }
 
 // A run without accepted replies still counts: the next run is number 2.
@@ -109,7 +99,7 @@ TEST_F(SamplesFileTest, RunWithoutRowsIsCounted) {
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(run(*file, {}));
   EXPECT_TRUE(run(*file, {0.5}));
-  EXPECT_EQ(read(path), samples_header() + row(2, 0.5));
+  EXPECT_EQ(file_contents(path), samples_header() + row(2, 0.5));
 }
 
 // A file that already holds rows (an earlier start of km475) is kept as it is and appended to,
@@ -117,24 +107,24 @@ TEST_F(SamplesFileTest, RunWithoutRowsIsCounted) {
 TEST_F(SamplesFileTest, ExistingFileIsKeptAndAppendedTo) {
   const fs::path path = dir_ / "kept.csv";
   const std::string earlier = samples_header() + row(1, 0.4) + row(2, 0.6);
-  write(path, earlier);
+  write_file(path, earlier);
   auto file = open(path);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(run(*file, {0.7}));
-  EXPECT_EQ(read(path), earlier + row(1, 0.7));
+  EXPECT_EQ(file_contents(path), earlier + row(1, 0.7));
 }
 
 // An empty file gets the header; so does one emptied between two runs.
 TEST_F(SamplesFileTest, EmptyFileGetsTheHeader) {
   const fs::path path = dir_ / "empty.csv";
-  write(path, "");
+  write_file(path, "");
   auto file = open(path);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(run(*file, {0.4}));
-  EXPECT_EQ(read(path), samples_header() + row(1, 0.4));
+  EXPECT_EQ(file_contents(path), samples_header() + row(1, 0.4));
   fs::resize_file(path, 0);
   EXPECT_TRUE(run(*file, {0.5}));
-  EXPECT_EQ(read(path), samples_header() + row(2, 0.5));
+  EXPECT_EQ(file_contents(path), samples_header() + row(2, 0.5));
 }
 
 // Holds the file size limit at `bytes` (SIGXFSZ ignored, so a write past it fails with EFBIG,
@@ -173,15 +163,15 @@ TEST_F(SamplesFileTest, WriteFailureEndsOnlyThatRunsSamples) {
     file->reply_accounted(km483_sample(0.4));
     file->reply_accounted(km483_sample(0.8));
     file->reply_accounted(km483_sample(1.2));  // 10 bytes go in, then the disk is full
-    EXPECT_EQ(read(path), before);
+    EXPECT_EQ(file_contents(path), before);
   }
   file->reply_accounted(km483_sample(1.6));
   file->polled(3.0);
   EXPECT_FALSE(file->run_ended());
-  EXPECT_EQ(read(path), before);
+  EXPECT_EQ(file_contents(path), before);
 
   EXPECT_TRUE(run(*file, {0.5}));
-  EXPECT_EQ(read(path), before + row(2, 0.5));
+  EXPECT_EQ(file_contents(path), before + row(2, 0.5));
 }
 
 // Rows every 0.2 s for three seconds, with polls between them: a sync once a second while rows
@@ -244,7 +234,7 @@ TEST_P(SyncFailureTest, EndsTheRunsSamplesUnlessNothingToSync) {
   file->reply_accounted(km483_sample(1.4));
   EXPECT_EQ(file->run_ended(), c.kept);
   const std::string first = samples_header() + row(1, 1.0);
-  EXPECT_EQ(read(path), c.next_rows ? first + row(1, 1.4) : first);
+  EXPECT_EQ(file_contents(path), c.next_rows ? first + row(1, 1.4) : first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SyncFailureTest,
@@ -387,14 +377,14 @@ TEST_P(OpenFailureTest, NamesTheFileAndTheReason) {
   const OpenFailure& c = GetParam();
   fs::create_directory(dir_ / "adir");
   fs::create_directory(dir_ / "rodir");
-  write(dir_ / "ro.csv", "kept\r\n");
+  write_file(dir_ / "ro.csv", "kept\r\n");
   fs::permissions(dir_ / "ro.csv", fs::perms::owner_read | fs::perms::group_read);
   fs::permissions(dir_ / "rodir", fs::perms::owner_read | fs::perms::owner_exec);
   ::mkfifo((dir_ / "unread").c_str(), 0600);
   const std::string path = (dir_ / c.file).string();
   EXPECT_EXIT(open_and_report(path), ::testing::ExitedWithCode(1),
               path + ": cannot open the samples file: " + c.reason);
-  EXPECT_EQ(read(dir_ / "ro.csv"), "kept\r\n");
+  EXPECT_EQ(file_contents(dir_ / "ro.csv"), "kept\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

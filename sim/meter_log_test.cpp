@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "testing/file_contents.h"
 
 namespace km475::sim {
 namespace {
@@ -28,16 +27,13 @@ TEST(MeterLogLine, MarksAForeignSpeed) {
 // Records are appended, one line each, after what the file held.
 TEST(MeterLog, AppendsToTheFile) {
   const std::string path = ::testing::TempDir() + "meter_log_test.log";
-  std::ofstream(path) << "earlier\n";
+  testing::write_file(path, "earlier\n");
   std::string problem;
   auto log = MeterLog::open(path, &problem);
   ASSERT_NE(log, nullptr) << problem;
   EXPECT_TRUE(log->record({1.0, {2400, 'N', 8, 1}, "?S", true}));
   EXPECT_TRUE(log->record({2.0, {2400, 'N', 8, 1}, "LOC;", true}));
-  std::ifstream in(path);
-  std::stringstream all;
-  all << in.rdbuf();
-  const std::string text = all.str();
+  const std::string text = testing::file_contents(path);
   EXPECT_EQ(text.substr(0, 8), "earlier\n");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
   EXPECT_NE(text.find("\"LOC;\"\n"), std::string::npos);

@@ -3,11 +3,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "run/file_report_storage.h"
+#include "testing/file_contents.h"
 
 namespace km475::testing {
 
@@ -104,10 +103,7 @@ std::vector<std::string> VirtualWorld::lines_understood() const {
 }
 
 std::string VirtualWorld::report_text(const std::string& name) const {
-  std::ifstream in(report_directory_ + "/" + name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return file_contents(report_directory_ + "/" + name);
 }
 
 }  // namespace km475::testing

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace km475::report_tool {
+namespace km475::testing {
 
 struct ProgramRun {
   int status;  // the exit status; -1 when it did not exit
@@ -15,7 +15,4 @@ struct ProgramRun {
 ProgramRun run_report_program(std::vector<std::string> args, const std::string& input,
                               const std::string& work);
 
-std::string file_contents(const std::string& path);
-void write_file(const std::string& path, const std::string& text);
-
-}  // namespace km475::report_tool
+}  // namespace km475::testing

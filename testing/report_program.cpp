@@ -1,26 +1,14 @@
-#include "report_tool/program_under_test.h"
+#include "testing/report_program.h"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
+#include "testing/file_contents.h"
 
 extern char** environ;
 
-namespace km475::report_tool {
-
-std::string file_contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+namespace km475::testing {
 
 ProgramRun run_report_program(std::vector<std::string> args, const std::string& input,
                               const std::string& work) {
@@ -44,4 +32,4 @@ ProgramRun run_report_program(std::vector<std::string> args, const std::string& 
   return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, file_contents(out), file_contents(err)};
 }
 
-}  // namespace km475::report_tool
+}  // namespace km475::testing
