@@ -78,15 +78,17 @@ int main(int argc, char** argv) {
     const double pf = 0.5 + 0.5 * wander.next();
     const double watts = volts * amps * pf;
     const bool overload = wander.next() < 0.001;
+    // Each text fits its reply window: at most six bytes before a two-letter unit.
     km475::Readings r;
     r.VOLT = overload ? "OL" : fixed(volts, 2, "");
     r.CURR = fixed(amps, amps < 5.0 ? 3 : 2, "");
     r.FUNC1 = overload          ? "OL WT"
               : watts >= 9999.5 ? fixed(watts / 1000.0, 2, "KWT")
-                                : fixed(watts, watts < 1000 ? 1 : 0, " WT");
+                                : fixed(watts, watts < 999.95 ? 1 : 0, " WT");
     r.PF = fixed(pf, 3, "PF");
     r.VA = fixed(volts * amps, volts * amps < 1000 ? 1 : 0, "VA");
-    r.VAR = fixed(volts * amps * (1.0 - pf), 2, "VR");
+    const double vars = volts * amps * (1.0 - pf);
+    r.VAR = fixed(vars, vars < 999.995 ? 2 : 1, "VR");
     r.FREQ = fixed(59.9 + 0.2 * wander.next(), 2, "Hz");
     watthours += watts / kSecondsPerHour;
     block +=

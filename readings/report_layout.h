@@ -5,7 +5,9 @@
 // MM/DD/YY; a rule of 80 "="; the test value line; a rule of 80 "-"; the model's column
 // headings; the "-" rule again. A record line: the time HH:MM:SS, the reading texts and the
 // 11-byte watt-hour text, model 1 joined by runs of 5, 7, 7, 5 and 5 blanks, models 2 and 3
-// each piece preceded by one blank. Every line ends in CR LF.
+// each piece preceded by one blank. A reading text is trimmed, printable and at most as long as
+// the reply window it was cut from (6 bytes for VOLT and CURR, 8 for the others); a shorter or
+// empty text moves the rest of the line left. Every line ends in CR LF.
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -27,6 +29,10 @@ inline constexpr char kSingleRule = '-';
 inline constexpr std::size_t kDateWidth = 8;        // MM/DD/YY
 inline constexpr std::size_t kTimeWidth = 8;        // HH:MM:SS
 inline constexpr std::size_t kWatthoursWidth = 11;  // right-aligned, three decimals
+// The widths of the reply windows the reading texts are cut from: VOLT and CURR, and the
+// readings that end in a two-letter unit.
+inline constexpr std::size_t kVoltCurrWidth = 6;
+inline constexpr std::size_t kUnitReadingWidth = 8;
 
 // The blanks before each of the model 1 record's pieces after the time: VOLT, CURR, FUNC1, PF
 // and the watt-hours.

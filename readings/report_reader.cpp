@@ -19,29 +19,43 @@ namespace layout = report_layout;
 
 constexpr std::size_t kSecondsPerDay = 86400;
 constexpr std::size_t kSmallestBlock = 4096;  // many times the longest line of a report
-// Bytes past the block that a line's parser may look at (never filled: the blank search loads
-// 16 bytes at a time).
-constexpr std::size_t kReadAhead = 16;
+// Bytes past the block that a line's parser may look at (never filled: a record line's bytes
+// are looked at 128 from its start).
+constexpr std::size_t kReadAhead = 128;
 constexpr int kCenturyPivot = 80;  // two-digit years below are 20YY, from here on 19YY
 
-// A reading piece of a record line: the blanks before it and the letters it ends in.
+// A reading piece of a record line: the blanks before it, the longest text it may hold and
+// the letters that text ends in.
 struct Piece {
   Column column;
   std::size_t gap;
-  std::string_view unit;  // empty: the piece ends at the first blank
+  std::size_t width;
+  std::string_view unit;  // empty: the text ends at the first blank
 };
 
-constexpr std::array<Piece, 4> kModel1Pieces = {{{Column::kVolt, layout::kModel1Gaps[0], "V"},
-                                                 {Column::kCurr, layout::kModel1Gaps[1], "A"},
-                                                 {Column::kWatt, layout::kModel1Gaps[2], "WT"},
-                                                 {Column::kPf, layout::kModel1Gaps[3], "PF"}}};
-constexpr std::array<Piece, 7> kModelPieces = {{{Column::kVolt, layout::kModelGap, ""},
-                                                {Column::kCurr, layout::kModelGap, ""},
-                                                {Column::kWatt, layout::kModelGap, "WT"},
-                                                {Column::kPf, layout::kModelGap, "PF"},
-                                                {Column::kVa, layout::kModelGap, "VA"},
-                                                {Column::kVar, layout::kModelGap, "VR"},
-                                                {Column::kFreq, layout::kModelGap, "Hz"}}};
+constexpr std::size_t kNarrow = layout::kVoltCurrWidth;
+constexpr std::size_t kWide = layout::kUnitReadingWidth;
+constexpr std::array<Piece, 4> kModel1Pieces = {
+    {{Column::kVolt, layout::kModel1Gaps[0], kNarrow, "V"},
+     {Column::kCurr, layout::kModel1Gaps[1], kNarrow, "A"},
+     {Column::kWatt, layout::kModel1Gaps[2], kWide, "WT"},
+     {Column::kPf, layout::kModel1Gaps[3], kWide, "PF"}}};
+constexpr std::array<Piece, 7> kModelPieces = {{{Column::kVolt, layout::kModelGap, kNarrow, ""},
+                                                {Column::kCurr, layout::kModelGap, kNarrow, ""},
+                                                {Column::kWatt, layout::kModelGap, kWide, "WT"},
+                                                {Column::kPf, layout::kModelGap, kWide, "PF"},
+                                                {Column::kVa, layout::kModelGap, kWide, "VA"},
+                                                {Column::kVar, layout::kModelGap, kWide, "VR"},
+                                                {Column::kFreq, layout::kModelGap, kWide, "Hz"}}};
+
+template <std::size_t N>
+constexpr std::size_t longest_record(const std::array<Piece, N>& pieces, std::size_t last_gap) {
+  std::size_t size = layout::kTimeWidth + last_gap + layout::kWatthoursWidth;
+  for (const Piece& piece : pieces) size += piece.gap + piece.width;
+  return size;
+}
+constexpr std::size_t kLongestRecord = std::max(
+    longest_record(kModel1Pieces, layout::kModel1Gaps[4]), longest_record(kModelPieces, 1));
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -112,56 +126,64 @@ bool valid_watthours(std::string_view text) {
   return is_digit(text[i + 1]) && is_digit(text[i + 2]) && is_digit(text[i + 3]);
 }
 
-// The blanks of a record's reading pieces as bits, so pieces are found a blank at a time
-// rather than a byte at a time; the bits are found 16 bytes at a time (8 without SSE2).
-class BlankMask {
+// The bytes of a record line as bits: which are blanks, and whether any is outside printable
+// ASCII (the writer makes every text printable). Found 16 bytes at a time with SSE2.
+class LineMask {
  public:
-  static constexpr std::size_t kWords = 4;  // lines up to 256 bytes; a record is about 80
+  static constexpr std::size_t kBits = 128;
+  static_assert(kLongestRecord <= kBits);
 
-  // At least 16 bytes after the text must be readable (a record's watt-hours and line end
-  // follow, or the rest of the reader's buffer).
-  explicit BlankMask(std::string_view text) : text_(text), fits_(text.size() <= kWords * 64) {
-    if (!fits_) return;
+  // The line is at most kBits bytes, and the kBits bytes from its start are readable.
+  explicit LineMask(std::string_view line) {
+    std::array<std::uint64_t, 2> unprintable{};
 #ifdef __SSE2__
-    const __m128i blanks = _mm_set1_epi8(' ');
-    for (std::size_t i = 0; i < text.size(); i += 16) {
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8(0x7f);
+    for (std::size_t i = 0; i < line.size(); i += 16) {
       const __m128i bytes =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));  // NOLINT
-      const auto bits =
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blanks)));
-      bits_[i / 64] |= static_cast<std::uint64_t>(bits) << (i % 64);
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));  // NOLINT
+      // Signed: bytes from 0x80 on count as below the blank too.
+      const __m128i bad = _mm_or_si128(_mm_cmpgt_epi8(blank, bytes), _mm_cmpeq_epi8(bytes, del));
+      const auto shift = i % 64;
+      blanks_[i / 64] |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+                             _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blank))))
+                         << shift;
+      unprintable[i / 64] |=
+          static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(bad))) << shift;
     }
 #else
-    for (std::size_t i = 0; i < text.size(); i += 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, text.data() + i, sizeof bytes);
-      bits_[i / 64] |= blank_bits(bytes) << (i % 64);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      blanks_[i / 64] |= static_cast<std::uint64_t>(c == ' ') << (i % 64);
+      unprintable[i / 64] |= static_cast<std::uint64_t>(c < 0x20 || c > 0x7e) << (i % 64);
     }
 #endif
-    const std::size_t size = text.size();
-    if (size % 64 != 0) bits_[size / 64] &= (std::uint64_t{1} << (size % 64)) - 1;
+    for (std::size_t word = 0; word < 2; ++word) {
+      const std::size_t from = word * 64;
+      const std::uint64_t keep = line.size() >= from + 64 ? ~std::uint64_t{0}
+                                 : line.size() <= from
+                                     ? 0
+                                     : (std::uint64_t{1} << (line.size() - from)) - 1;
+      blanks_[word] &= keep;
+      unprintable[word] &= keep;
+    }
+    printable_ = (unprintable[0] | unprintable[1]) == 0;
   }
-  bool is_blank(std::size_t i) const {
-    return fits_ ? (bits_[i / 64] >> (i % 64) & 1) != 0 : text_[i] == ' ';
-  }
-  // The first blank at i or after it; the text's size when there is none.
+  bool printable() const { return printable_; }
+  bool is_blank(std::size_t i) const { return i < kBits && (blanks_[i / 64] >> (i % 64) & 1) != 0; }
+  // The first blank at i or after it; kBits when there is none.
   std::size_t next(std::size_t i) const {
-    if (!fits_) {
-      const std::size_t at = text_.find(' ', i);
-      return at == std::string_view::npos ? text_.size() : at;
+    if (i < 64) {
+      const std::uint64_t low = blanks_[0] & (~std::uint64_t{0} << i);
+      if (low != 0) return static_cast<std::size_t>(std::countr_zero(low));
+      i = 64;
     }
-    for (std::size_t word = i / 64; word < kWords; ++word) {
-      std::uint64_t bits = bits_[word];
-      if (word == i / 64) bits &= ~std::uint64_t{0} << (i % 64);
-      if (bits != 0) {
-        return word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      }
-    }
-    return text_.size();
+    if (i >= kBits) return kBits;
+    const std::uint64_t high = blanks_[1] & (~std::uint64_t{0} << (i - 64));
+    return high != 0 ? 64 + static_cast<std::size_t>(std::countr_zero(high)) : kBits;
   }
-  // Whether the n bytes from i are within the text and all blank.
+  // Whether the n bytes from i are all blank.
   bool all_blank(std::size_t i, std::size_t n) const {
-    if (i + n > text_.size()) return false;
     for (std::size_t k = i; k < i + n; ++k) {
       if (!is_blank(k)) return false;
     }
@@ -169,75 +191,60 @@ class BlankMask {
   }
 
  private:
-#ifndef __SSE2__
-  // One bit for each of eight bytes (the first byte in memory the lowest bit) that is a blank.
-  static std::uint64_t blank_bits(std::uint64_t bytes) {
-    if constexpr (std::endian::native == std::endian::big) bytes = byte_swapped(bytes);
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-    constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
-    const std::uint64_t x = bytes ^ kBlanks;  // a blank becomes a zero byte
-    const std::uint64_t zero_high = ~(((x & kLow7) + kLow7) | x | kLow7);  // 0x80 per zero byte
-    // Bit 8k goes to bit 56 + k; the products of the other bits fall apart, with no carries.
-    return ((zero_high >> 7) * 0x0102040810204080ULL) >> 56;
-  }
-  static std::uint64_t byte_swapped(std::uint64_t v) {
-    std::uint64_t r = 0;
-    for (int i = 0; i < 8; ++i) r = r << 8 | (v >> (8 * i) & 0xff);
-    return r;
-  }
-#endif
-
-  std::string_view text_;
-  bool fits_;
-  std::array<std::uint64_t, kWords> bits_{};
+  std::array<std::uint64_t, 2> blanks_{};
+  bool printable_ = false;
 };
 
 // Whether the bytes before end are the unit letters (one or two).
 bool ends_with_unit(const char* end, std::string_view unit) {
-  return unit.empty() || (end[-1] == unit.back() && (unit.size() == 1 || end[-2] == unit[0]));
+  return end[-1] == unit.back() && (unit.size() == 1 || end[-2] == unit[0]);
 }
 
-// The reading pieces between the time and the watt-hours, as the writer joined them. Trimmed
-// texts never start with a blank, so a blank where a piece would start means an empty piece; a
+// The reading pieces between the time and the watt-hours, as the writer joined them. A trimmed
+// text never starts with a blank, so a blank where a piece would start means an empty piece; a
 // piece with a unit runs to the first blank after its unit letters (the watt text holds one
-// itself: "271.4 WT"), one without to the first blank.
+// itself: "271.4 WT"), one without to the first blank; a text longer than its reply window
+// means the line is not one the writer made.
 template <std::size_t N>
-bool split_pieces(std::string_view middle, const std::array<Piece, N>& pieces, std::size_t last_gap,
-                  ReportRecord& record) {
-  const BlankMask blanks(middle);
-  std::size_t p = 0;
-  const std::size_t end = middle.size();
+bool split_pieces(std::string_view line, const LineMask& mask, const std::array<Piece, N>& pieces,
+                  std::size_t last_gap, ReportRecord& record) {
+  const std::size_t end = line.size() - layout::kWatthoursWidth - last_gap;  // the last gap
+  std::size_t p = layout::kTimeWidth;
   for (const Piece& piece : pieces) {
-    if (!blanks.all_blank(p, piece.gap)) return false;
+    if (!mask.all_blank(p, piece.gap)) return false;
     p += piece.gap;
     std::size_t q = p;
-    if (q != end && !blanks.is_blank(q)) {
-      const std::size_t unit = piece.unit.size();
-      for (;;) {
-        q = blanks.next(q);
-        if (q == end) return false;
-        if (q - p >= unit && ends_with_unit(middle.data() + q, piece.unit)) break;
-        ++q;
+    if (!mask.is_blank(p)) {
+      const std::size_t limit = std::min(p + piece.width, end);
+      for (q = mask.next(p); q <= limit; q = mask.next(q + 1)) {
+        if (piece.unit.empty() ||
+            (q - p >= piece.unit.size() && ends_with_unit(line.data() + q, piece.unit))) {
+          break;
+        }
       }
+      if (q > limit) return false;
     }
-    record.texts[static_cast<std::size_t>(piece.column)] = middle.substr(p, q - p);
+    record.texts[static_cast<std::size_t>(piece.column)] = line.substr(p, q - p);
     p = q;
   }
-  return end - p == last_gap && blanks.all_blank(p, last_gap);
+  return p == end && mask.all_blank(p, last_gap);
 }
 
+// At least LineMask::kBits bytes from the line's start must be readable.
 bool parse_record(std::string_view line, ReportFamily family, ReportRecord& record) {
-  if (line.size() < layout::kTimeWidth + layout::kWatthoursWidth) return false;
+  if (line.size() < layout::kTimeWidth + layout::kWatthoursWidth || line.size() > kLongestRecord) {
+    return false;
+  }
   const auto seconds = time_of_day(line);
   if (!seconds) return false;
   const std::string_view watthours = line.substr(line.size() - layout::kWatthoursWidth);
   if (!valid_watthours(watthours)) return false;
-  const std::string_view middle =
-      line.substr(layout::kTimeWidth, line.size() - layout::kTimeWidth - layout::kWatthoursWidth);
+  const LineMask mask(line);
+  if (!mask.printable()) return false;
   record.texts = {};
   const bool split = family == ReportFamily::kModel1
-                         ? split_pieces(middle, kModel1Pieces, layout::kModel1Gaps[4], record)
-                         : split_pieces(middle, kModelPieces, layout::kModelGap, record);
+                         ? split_pieces(line, mask, kModel1Pieces, layout::kModel1Gaps[4], record)
+                         : split_pieces(line, mask, kModelPieces, layout::kModelGap, record);
   if (!split) return false;
   record.texts[static_cast<std::size_t>(Column::kEnergy)] =
       watthours.substr(watthours.find_first_not_of(' '));

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/texts.h"
+#include "readings/report_layout.h"
 #include "text/text_ops.h"
 
 namespace km475 {
@@ -13,14 +14,14 @@ constexpr std::string_view kVoltToken = "V";
 constexpr std::string_view kCurrToken = "A";
 // A model-1 reading is the five bytes before its unit letter and the letter.
 constexpr int kLetterBack = 5;
-constexpr int kLetterWidth = 6;
+constexpr int kLetterWidth = static_cast<int>(report_layout::kVoltCurrWidth);
 // A two-letter unit reading is the six bytes before the token and the token.
 constexpr int kTokenBack = 6;
-constexpr int kTokenWidth = 8;
+constexpr int kTokenWidth = static_cast<int>(report_layout::kUnitReadingWidth);
 // The reading line of models 2 and 3 holds voltage and current at fixed distances before "Hz".
 constexpr int kLineVoltBack = 26;
 constexpr int kLineCurrBack = 20;
-constexpr int kLineWidth = 6;
+constexpr int kLineWidth = static_cast<int>(report_layout::kVoltCurrWidth);
 
 // The readings that stand directly in front of a two-letter unit token, in the order they are
 // cut, with the message a reply without the token gets.
