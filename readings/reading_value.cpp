@@ -138,28 +138,39 @@ char* write_kilo(char* out, const NumberText& number) {
   return out;
 }
 
-// The text most readings of a report have: digits with a point inside, then at most one blank
-// and the unit letters ("110.00", "0.950PF", "271.4 WT"). Its number is copied as it stands;
-// nullptr for any other text.
+// The unit letters of each column as the meter writes them (none for the watt-hours).
+constexpr std::array<std::string_view, 8> kWrittenUnits = {"V",  "A",  "WT", "PF",
+                                                           "VA", "VR", "Hz", ""};
+
+// The text most readings of a report have: an optional minus, digits, a point and more digits
+// or none, then nothing, the column's unit letters as the meter writes them, or one blank and
+// those letters ("110.00", "0.950PF", "271.4 WT", "-123.457"). Its number is the text before
+// the unit, copied as it stands, which is what the conversion by parts makes of it; nullptr for
+// any other text. One pass with no search and no table of units.
 char* write_common(char* out, std::string_view text, Column column) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const char* q = p;
-  while (q != end && is_digit(*q)) ++q;
-  if (q == p || q == end || *q != '.') return q == p || q != end ? nullptr : copy(out, text);
-  ++q;
-  const char* const fraction = q;
-  while (q != end && is_digit(*q)) ++q;
-  if (q == fraction) return nullptr;
-  const char* unit = q;
-  if (unit != end && *unit == ' ') ++unit;
-  for (const char* c = unit; c != end; ++c) {
-    if (!is_letter(*c)) return nullptr;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  if (p != end && *p == '-') ++p;
+  const char* const digits = p;
+  while (p != end && is_digit(*p)) ++p;
+  if (p == digits) return nullptr;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p != end && is_digit(*p)) ++p;
+    if (p == fraction) return nullptr;
   }
-  if (!is_unit_of(std::string_view(unit, static_cast<std::size_t>(end - unit)), column)) {
-    return nullptr;
+  const auto rest = static_cast<std::size_t>(end - p);
+  if (rest != 0) {
+    const std::string_view unit = kWrittenUnits[static_cast<std::size_t>(column)];
+    const std::size_t blank = rest == unit.size() + 1 && *p == ' ' ? 1 : 0;
+    if (rest != unit.size() + blank || unit.empty() || p[blank] != unit[0] ||
+        (unit.size() == 2 && p[blank + 1] != unit[1])) {
+      return nullptr;
+    }
   }
-  return copy(out, std::string_view(p, static_cast<std::size_t>(q - p)));
+  for (const char* c = begin; c != p; ++c) *out++ = *c;
+  return out;
 }
 
 }  // namespace
@@ -194,6 +205,11 @@ std::span<const Column> columns_of_model(int model) {
 char* write_reading_number(char* out, std::string_view text, Column column, bool& overload) {
   overload = false;
   if (char* end = write_common(out, text, column)) return end;
+  return write_reading_number_by_parts(out, text, column, overload);
+}
+
+char* write_reading_number_by_parts(char* out, std::string_view text, Column column,
+                                    bool& overload) {
   NumberText number;
   const Found found = split(text, column, number);
   overload = found == Found::kNoNumber;

@@ -42,7 +42,12 @@ bool append_reading_number(std::string& out, std::string_view text, Column colum
 inline constexpr std::size_t kNumberSlack = 4;
 // The same conversion into a buffer of at least text.size() + kNumberSlack bytes; returns the
 // end of the number written (out when there is none) and sets overload.
+// The texts most readings have ("110.00", "0.950PF", "271.4 WT") are copied up to their unit in
+// one pass; every other text goes through write_reading_number_by_parts, which finds the sign,
+// digits, point, kilo prefix and unit of any text. Both give the same number for every text.
 char* write_reading_number(char* out, std::string_view text, Column column, bool& overload);
+char* write_reading_number_by_parts(char* out, std::string_view text, Column column,
+                                    bool& overload);
 
 // The reading as the nearest double; nothing when the text holds no number (empty or an
 // overload).
