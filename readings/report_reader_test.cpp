@@ -139,6 +139,92 @@ TEST(ReportReader, LineFeedsAloneAndTwoDigitYears) {
   }
 }
 
+const std::string kModel3Header =
+    "\r\n" + kTitle + "03/07/01\r\n" + std::string(80, '=') + "\r\n" +
+    " TIME         TEST VALUE\r\n" + std::string(80, '-') + "\r\n" +
+    "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH\r\n" +
+    std::string(80, '-') + "\r\n";
+const std::string kModel3Line =
+    "12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250";
+
+// A line the writer cannot make is a damaged line, never a record with shifted readings: every
+// piece has one blank before it, holds a trimmed printable text no longer than its reply window
+// (6 bytes for VOLT and CURR, 8 for the others), ends in its unit letters, and the 11-byte
+// watt-hours close the line.
+TEST(ReportReader, LinesOfAnotherLayoutAreDamaged) {
+  const struct {
+    std::string line;
+    bool record;
+  } cases[] = {
+      {kModel3Line, true},
+      // Shorter and empty texts move the rest left.
+      {"12:34:56 5.0 0.5 5 WT 1PF 1VA 2VR 5Hz       0.250", true},
+      {"12:34:56  5.0 5 WT 1PF 1VA 2VR 5Hz       0.250", true},  // VOLT empty
+      {"12:34:56   5 WT  1VA 2VR 5Hz       0.250", true},        // VOLT, CURR and PF empty
+      {"12:34:56 110.00 5.0000 12.35KWT 0.9500PF 9999.9VA -12.5VR 50.000Hz ***********", true},
+      // Two blanks where the writer puts one, or a blank missing.
+      {"12:34:56 110.00  5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT  0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR  60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz        0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz      0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR60.00Hz       0.250", false},
+      {"12:34:56110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {" 12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      // Texts longer than their windows.
+      {"12:34:56 110.000 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.00000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 -3.210 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 12345.6VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.0000Hz       0.250", false},
+      // Pieces missing, swapped or without their units.
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 0.950PF 271.4 WT 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz 60.00Hz       0.250",
+       false},
+      // A bad time or watt-hour text, a byte that is not printable.
+      {"24:00:00 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz        0.25", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz ****0.250**", false},
+      {"12:34:56 110.\t0 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250\r", false},
+      {"12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.0\xb0Hz       0.250", false},
+      // Cut short.
+      {kModel3Line.substr(0, 60), false},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunk : {std::size_t{5}, std::size_t{1} << 20}) {
+      const Read r = read_all(kModel3Header + c.line + "\r\n" + kModel3Line + "\r\n", 4096, chunk);
+      ASSERT_EQ(r.start, ReportReader::Status::kRecord);
+      const std::vector<std::uint64_t> lines =
+          c.record ? std::vector<std::uint64_t>{8, 9} : std::vector<std::uint64_t>{9};
+      EXPECT_EQ(r.lines, lines) << '"' << c.line << '"';
+      EXPECT_EQ(r.damaged, c.record ? 0u : 1u) << '"' << c.line << '"';
+    }
+  }
+  // Model 1: runs of 5, 7, 7, 5 and 5 blanks.
+  const struct {
+    std::string line;
+    bool record;
+  } model1[] = {
+      {"12:34:56     110.0V       2.345A       271.4 WT     0.9500PF           0.250", true},
+      {"12:34:56            2.345A       271.4 WT     0.9500PF           0.250", true},
+      {"12:34:56      110.0V       2.345A       271.4 WT     0.9500PF           0.250", false},
+      {"12:34:56     110.0V      2.345A       271.4 WT     0.9500PF           0.250", false},
+      {"12:34:56     1110.0V       2.345A       271.4 WT     0.9500PF           0.250", false},
+      {"12:34:56     110.0V       2.345A       271.4 WT     0.9500PF            0.250", false},
+      {"12:34:56     110.0V       2.345A       0.9500PF     271.4 WT           0.250", false},
+  };
+  for (const auto& c : model1) {
+    const Read r = read_all(kModel1Header + c.line + "\r\n");
+    EXPECT_EQ(r.lines.size(), c.record ? 1u : 0u) << '"' << c.line << '"';
+    EXPECT_EQ(r.damaged, c.record ? 0u : 1u) << '"' << c.line << '"';
+  }
+}
+
 class FailingSource : public ByteSource {
  public:
   long read(char*, std::size_t) override {
