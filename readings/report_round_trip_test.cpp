@@ -21,7 +21,7 @@ const std::vector<std::string> kModel1Volts = {"110.0V", "5.0V", "-1.5V", "OLV",
 const std::vector<std::string> kModel1Amps = {"2.345A", "20.00A", ".005A", "OLA", ""};
 const std::vector<std::string> kModelVolts = {"110.00", "1.000", "-2.5", "OL", ""};
 const std::vector<std::string> kModelAmps = {"5.0000", "12.34", "0.5", "OL", ""};
-const std::vector<std::string> kWatts = {"271.4 WT",  "12.35KWT", "5 WT",   "OL WT",
+const std::vector<std::string> kWatts = {"271.4 WT", "12.35KWT", "5 WT",   "OL WT",
                                          "-3.21 WT", "100.0KWT", "9999 WT"};
 const std::vector<std::string> kPowerFactors = {"0.950PF", "0.9500PF", "1PF", "OLPF", ""};
 const std::vector<std::string> kVoltAmps = {"555.0VA", "1.5VA", "OLVA", "9999.9VA"};
