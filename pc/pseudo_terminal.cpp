@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "text/write_all.h"
+
 namespace km475 {
 
 std::optional<PseudoTerminal> PseudoTerminal::open() {
@@ -29,13 +31,8 @@ std::optional<termios> PseudoTerminal::termios_now() const {
 }
 
 bool PseudoTerminal::write(std::span<const std::uint8_t> bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(master_.get(), bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return true;
+  return text::write_all(master_.get(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()})
+      .ok();
 }
 
 bool PseudoTerminal::write(std::string_view text) const {

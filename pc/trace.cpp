@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "text/write_all.h"
+
 namespace km475 {
 namespace {
 
@@ -16,19 +18,6 @@ constexpr std::string_view kReceived = "received";
 constexpr std::string_view kCannotOpen = ": cannot open the trace file: ";
 
 constexpr std::string_view kStopped = "tracing stopped: ";
-
-// Writes all of text, retrying on EINTR. Returns 0, or the errno of the failure (EIO for a write
-// that stored nothing).
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 std::string quoted(std::string_view bytes) { return '"' + escape_bytes(bytes) + '"'; }
 
@@ -147,7 +136,7 @@ void Trace::write_line(std::chrono::system_clock::time_point at, std::string_vie
   line += ' ';
   line += text;
   line += '\n';
-  write_error_ = write_all(fd_.get(), line);
+  write_error_ = text::write_all(fd_.get(), line).error;
 }
 
 std::string Trace::failure() const {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "report_tool/report_pass.h"
+#include "text/write_all.h"
 
 namespace km475::report_tool {
 namespace {
@@ -77,13 +78,8 @@ bool OutputFile::append(std::string_view text) {
 
 bool OutputFile::flush() {
   if (failed_) return false;
-  std::size_t at = 0;
-  while (at < size_) {
-    const ssize_t n = ::write(fd_, buffer_.data() + at, size_ - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(std::strerror(n < 0 ? errno : EIO));
-    at += static_cast<std::size_t>(n);
-  }
+  const text::WriteOutcome wrote = text::write_all(fd_, std::string_view(buffer_.data(), size_));
+  if (!wrote.ok()) return fail(std::strerror(wrote.error));
   size_ = 0;
   return true;
 }

@@ -2,19 +2,12 @@
 
 #include <unistd.h>
 
+#include "text/write_all.h"
+
 namespace km475::report_tool {
 namespace {
 
 constexpr auto kQuietFor = std::chrono::seconds(1);
-
-void write_all(int fd, const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n <= 0) return;  // progress is a courtesy: a failed write is not an error
-    at += static_cast<std::size_t>(n);
-  }
-}
 
 }  // namespace
 
@@ -33,12 +26,12 @@ void ProgressLine::look(std::uint64_t done) {
   shown_percent_ = percent;
   const std::string text = "km475-report: " + name_ + ": " + std::to_string(percent) + " %";
   shown_width_ = text.size();
-  write_all(fd_, "\r" + text);
+  text::write_all(fd_, "\r" + text);  // a courtesy: a failed write is not an error
 }
 
 void ProgressLine::clear() {
   if (shown_width_ == 0) return;
-  write_all(fd_, "\r" + std::string(shown_width_, ' ') + "\r");
+  text::write_all(fd_, "\r" + std::string(shown_width_, ' ') + "\r");
   shown_width_ = 0;
   shown_percent_ = -1;
 }

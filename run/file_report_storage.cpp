@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "text/write_all.h"
+
 namespace km475 {
 namespace {
 
@@ -35,16 +37,11 @@ bool FileReportStorage::create(const std::string& name) {
 bool FileReportStorage::write(std::string_view text) {
   if (fd_ < 0) return false;
   const off_t start = ::lseek(fd_, 0, SEEK_CUR);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    // An error, or a write that stores nothing (a full disk), leaves the text short.
-    if (n <= 0) {
-      if (done > 0) take_back(start);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  // An error, or a write that stores nothing (a full disk), leaves the text short.
+  const text::WriteOutcome wrote = text::write_all(fd_, text);
+  if (!wrote.ok()) {
+    if (wrote.written > 0) take_back(start);
+    return false;
   }
   int synced;
   do {

@@ -9,6 +9,7 @@
 
 #include "samples/local_time.h"
 #include "samples/sample_row.h"
+#include "text/write_all.h"
 
 namespace km475 {
 namespace {
@@ -79,17 +80,12 @@ bool SamplesFile::run_ended() {
 bool SamplesFile::header_due() const { return regular_ ? size_of(fd_) == 0 : !header_written_; }
 
 void SamplesFile::write_line(std::string_view line) {
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    // An error (a full disk, a reader gone or behind), or a write that stores nothing.
-    if (n <= 0) {
-      if (done > 0) take_back(done);
-      failed_ = true;
-      return;
-    }
-    done += static_cast<std::size_t>(n);
+  // An error (a full disk, a reader gone or behind), or a write that stores nothing.
+  const text::WriteOutcome wrote = text::write_all(fd_, line);
+  if (!wrote.ok()) {
+    if (wrote.written > 0) take_back(wrote.written);
+    failed_ = true;
+    return;
   }
   schedule_.written();
 }

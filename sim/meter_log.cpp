@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pc/trace.h"
+#include "text/write_all.h"
 
 namespace km475::sim {
 
@@ -33,14 +34,7 @@ std::unique_ptr<MeterLog> MeterLog::open(const std::string& path, std::string* p
 
 bool MeterLog::record(const HeardLine& heard) {
   const std::string line = meter_log_line(heard, std::chrono::system_clock::now());
-  std::size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t wrote = ::write(fd_.get(), line.data() + done, line.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
+  return text::write_all(fd_.get(), line).ok();
 }
 
 }  // namespace km475::sim

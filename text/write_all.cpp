@@ -1,0 +1,23 @@
+#include "text/write_all.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace km475::text {
+
+WriteOutcome write_all(int fd, std::string_view text) {
+  WriteOutcome outcome;
+  while (outcome.written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + outcome.written, text.size() - outcome.written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      outcome.error = n < 0 ? errno : EIO;
+      break;
+    }
+    outcome.written += static_cast<std::size_t>(n);
+  }
+  return outcome;
+}
+
+}  // namespace km475::text
