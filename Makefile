@@ -15,8 +15,8 @@ JOBS ?= $(shell nproc)
 BUILD := build/default
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?=
-# Each fuzz target's share of make test.
-TEST_FUZZ_SECONDS ?= 40
+# Each fuzz target's share of make test (four targets: about three minutes with the build).
+TEST_FUZZ_SECONDS ?= 30
 KM475 := $(BUILD)/app/km475
 
 .PHONY: all build deps check test test-asan test-tsan test-fuzz fuzz demo bench package clean
