@@ -3,29 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "console/big5.h"
+
 namespace km475 {
-
-namespace {
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-}  // namespace
 
 MemoryScreen::MemoryScreen() : MemoryScreen(TerminalSize{}) {}
 
@@ -105,8 +85,8 @@ std::string MemoryScreen::outer_text(int row, int col, int length) const {
   std::string text;
   for (int c = col; c < col + length; ++c) {
     const bool inside = row >= 0 && row < size_.rows && c >= 0 && c < size_.cols;
-    append_utf8(text,
-                inside ? outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] : U' ');
+    text += utf8_encode(inside ? outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)]
+                               : U' ');
   }
   return text;
 }
