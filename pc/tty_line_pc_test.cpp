@@ -23,6 +23,7 @@
 #include "pc/termios_settings.h"
 #include "pc/tty_line.h"
 #include "serial/serial_driver.h"
+#include "testing/temporary_directory.h"
 
 namespace km475 {
 namespace {
@@ -43,9 +44,6 @@ bool eventually(const std::function<bool()>& condition) {
 class DeliveryOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/km475-delivery-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
     link_ = dir_ / "ttyMETER";
     ASSERT_NO_FATAL_FAILURE(plug_in_new_device());
     host_ = std::make_unique<HostPc>(HostPc::Devices{link_.string(), std::nullopt}, nullptr);
@@ -56,7 +54,6 @@ class DeliveryOnPty : public ::testing::Test {
   void TearDown() override {
     driver_.reset();
     host_.reset();
-    std::filesystem::remove_all(dir_);
   }
 
   // A new pseudo-terminal answers to the device's name.
@@ -90,7 +87,8 @@ class DeliveryOnPty : public ::testing::Test {
         << driver_->COMRECSTR(false);
   }
 
-  std::filesystem::path dir_;
+  testing::TemporaryDirectory temporary_{"km475-delivery-"};
+  const std::filesystem::path dir_ = temporary_.path();
   std::filesystem::path link_;
   std::optional<PseudoTerminal> pty_;
   std::unique_ptr<HostPc> host_;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "plot/time_axis.h"
 #include "readings/report_reader.h"
 #include "testing/file_contents.h"
+#include "testing/temporary_directory.h"
 
 namespace km475 {
 namespace {
@@ -62,8 +62,6 @@ PictureSize declared_size(const std::string& bytes, ImageFormat format) {
 class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("km475-render-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     const std::int64_t start =
         days_since_epoch({2026, 12, 24}) * kSecondsPerDay + 23 * 3600 + 50 * 60;
     for (std::int64_t i = 0; i < 1200; ++i) {
@@ -72,9 +70,8 @@ class RenderTest : public ::testing::Test {
     }
     picture_ = {"2026-12-24 to 2026-12-25", &buckets_, {{0, "Power (W)"}, {1, "Energy (Wh)"}}};
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  testing::TemporaryDirectory temporary_{"km475-render-"};
+  const fs::path dir_ = temporary_.path();
   TimeBuckets buckets_{4000, 3};
   Picture picture_;
 };

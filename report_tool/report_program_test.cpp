@@ -1,9 +1,6 @@
 // km475-report as a user runs it: statuses, standard output and standard error of its commands
 // on reports made by the run's own writer.
-#include "testing/report_program.h"
-
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +10,8 @@
 #include "run/energy.h"
 #include "run/report_file.h"
 #include "testing/file_contents.h"
+#include "testing/report_program_runner.h"
+#include "testing/temporary_directory.h"
 
 namespace km475 {
 namespace {
@@ -23,12 +22,6 @@ using testing::ProgramRun;
 
 class ReportProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("km475_report_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   ProgramRun run(std::vector<std::string> args, const std::string& input = "") {
     return testing::run_report_program(std::move(args), input, dir_.string());
   }
@@ -37,7 +30,8 @@ class ReportProgramTest : public ::testing::Test {
     return (dir_ / name).string();
   }
 
-  fs::path dir_;
+  testing::TemporaryDirectory temporary_{"km475_report_test_"};
+  const fs::path dir_ = temporary_.path();
 };
 
 std::string header(int model, CalendarDate date) {

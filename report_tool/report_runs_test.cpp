@@ -9,7 +9,7 @@
 
 #include "core/globals.h"
 #include "run/measurement_run.h"
-#include "testing/report_program.h"
+#include "testing/report_program_runner.h"
 #include "testing/virtual_world.h"
 
 namespace km475 {

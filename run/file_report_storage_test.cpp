@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "testing/file_contents.h"
+#include "testing/temporary_directory.h"
 
 namespace km475 {
 namespace {
@@ -20,14 +21,8 @@ namespace fs = std::filesystem;
 
 class FileReportStorageTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/km475-storage-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  testing::TemporaryDirectory temporary_{"km475-storage-"};
+  const fs::path dir_ = temporary_.path();
   bool disk_fails_ = false;  // every sync fails with EIO, as on a failing disk
   int syncs_ = 0;
   FileReportStorage storage_{[this](int fd) {

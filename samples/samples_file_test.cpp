@@ -21,6 +21,7 @@
 #include "samples/sample_row.h"
 #include "testing/file_contents.h"
 #include "testing/km483_sample.h"
+#include "testing/temporary_directory.h"
 
 namespace km475 {
 namespace {
@@ -45,15 +46,8 @@ std::string row(int run, double elapsed) { return sample_row(kStamp, run, km483_
 class SamplesFileTest : public ::testing::Test {
  protected:
   SamplesFileTest() {
-    std::string pattern = (fs::temp_directory_path() / "km475_samples_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-    dir_ = pattern;
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
-  }
-  ~SamplesFileTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
   }
 
   std::unique_ptr<SamplesFile> open(const fs::path& path) {
@@ -70,7 +64,8 @@ class SamplesFileTest : public ::testing::Test {
     return file.run_ended();
   }
 
-  fs::path dir_;
+  testing::TemporaryDirectory temporary_{"km475_samples_"};
+  const fs::path dir_ = temporary_.path();
 };
 
 // A new file: the header, then one row per sample, each ended by CR LF.

@@ -10,21 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "testing/temporary_directory.h"
+
 namespace km475::sim {
 namespace {
 
 class DeviceLink : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "device_link_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    link_ = dir_ + "/meter";
-  }
-  void TearDown() override {
-    ::unlink(link_.c_str());
-    ::rmdir(dir_.c_str());
-  }
   std::string target_of(const std::string& path) {
     char buffer[256] = {};
     const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
@@ -35,8 +27,8 @@ class DeviceLink : public ::testing::Test {
     return ::lstat(path.c_str(), &st) == 0;
   }
 
-  std::string dir_;
-  std::string link_;
+  testing::TemporaryDirectory temporary_{"device_link_"};
+  const std::string link_ = (temporary_.path() / "meter").string();
   std::string problem_;
 };
 

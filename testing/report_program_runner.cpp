@@ -1,4 +1,4 @@
-#include "testing/report_program.h"
+#include "testing/report_program_runner.h"
 
 #include <fcntl.h>
 #include <spawn.h>
