@@ -12,12 +12,11 @@
 
 #include "pc/pseudo_terminal.h"
 #include "pc/software_pc.h"
-#include "pc/trace.h"
 #include "pc/tty_calls.h"
 #include "pc/tty_line.h"
 #include "serial/registers.h"
 #include "serial/serial_driver.h"
-#include "testing/file_contents.h"
+#include "testing/trace_file.h"
 
 namespace km475 {
 namespace {
@@ -136,12 +135,10 @@ TEST_F(TtyLineCalls, InstallAndCloseOfTheReceiveBufferReachTheDevice) {
 // A device without modem lines (a pseudo-terminal, with the system's own calls) is used without
 // them: no note, and bytes still go out.
 TEST_F(TtyLineCalls, ADeviceWithoutModemLinesIsFine) {
-  char name[] = "/tmp/km475-lines-trace-XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
+  const testing::TraceFile traced("km475-lines-trace-");
   {
-    Trace trace(UniqueFd(fd), [] { return std::chrono::system_clock::now(); });
-    TtyLine line(path(), "COM1", &trace);
+    const auto trace = traced.trace();
+    TtyLine line(path(), "COM1", trace.get());
     line.configure(kMeterLine);
     line.modem_control(uart::kMcrDtr | uart::kMcrRts | uart::kMcrOut2);
     EXPECT_TRUE(line.transmit('x'));
@@ -150,8 +147,7 @@ TEST_F(TtyLineCalls, ADeviceWithoutModemLinesIsFine) {
     line.release();
     EXPECT_EQ(line.restore_problem(), "");
   }
-  const std::string text = testing::file_contents(name);
-  ::unlink(name);
+  const std::string text = traced.text();
   EXPECT_EQ(text.find("modem lines"), std::string::npos) << text;
 }
 

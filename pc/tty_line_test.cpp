@@ -9,12 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <sstream>
 
 #include "pc/pseudo_terminal.h"
 #include "pc/termios_settings.h"
-#include "pc/trace.h"
-#include "testing/file_contents.h"
+#include "testing/trace_file.h"
 
 namespace km475 {
 namespace {
@@ -110,19 +109,16 @@ TEST_F(TtyLineOnPty, RefusesADeviceInUseAsBusy) {
 // Linux pseudo-terminals keep 8 data bits and no parity whatever is asked; the line reads
 // back what the device took and notes the difference.
 TEST_F(TtyLineOnPty, NotesAFrameTheDeviceDidNotTake) {
-  char name[] = "/tmp/km475-tty-trace-XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
+  const testing::TraceFile traced("km475-tty-trace-");
   {
-    Trace trace(UniqueFd(fd), [] { return std::chrono::system_clock::now(); });
-    TtyLine line(pty_->slave_path(), "COM1", &trace);
+    const auto trace = traced.trace();
+    TtyLine line(pty_->slave_path(), "COM1", trace.get());
     line.configure(LineSettings{1200, 'E', 7, 1});
     const auto took = line.current_termios();
     ASSERT_TRUE(took.has_value());
     EXPECT_EQ(termios_edit::line_settings_of(*took), (LineSettings{1200, 'N', 8, 1}));
   }
-  const std::string text = testing::file_contents(name);
-  ::unlink(name);
+  const std::string text = traced.text();
   EXPECT_NE(text.find(pty_->slave_path() + ": the device took 1200 8N1 when asked for 1200 7E1"),
             std::string::npos)
       << text;
@@ -179,12 +175,10 @@ TEST_F(TtyLineOnPty, DropsAByteTheDeviceCannotTakeWithinASecond) {
 // After a dropped byte the rest of its text goes at once: the trace notes one drop for the whole
 // text, where each byte would otherwise wait its second and be noted again.
 TEST_F(TtyLineOnPty, DropsTheRestOfATextAtOnceAfterADroppedByte) {
-  char name[] = "/tmp/km475-stall-trace-XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
+  const testing::TraceFile traced("km475-stall-trace-");
   {
-    Trace trace(UniqueFd(fd), [] { return std::chrono::system_clock::now(); });
-    TtyLine line(pty_->slave_path(), "COM1", &trace);
+    const auto trace = traced.trace();
+    TtyLine line(pty_->slave_path(), "COM1", trace.get());
     line.configure(kMeterLine);
     int sent = 0;
     while (line.transmit('x') && sent < (1 << 22)) ++sent;  // until the first byte is dropped
@@ -194,10 +188,9 @@ TEST_F(TtyLineOnPty, DropsTheRestOfATextAtOnceAfterADroppedByte) {
     EXPECT_TRUE(line.is_open());
     line.release();
   }
-  std::ifstream in(name);
+  std::istringstream in(traced.text());
   int drops = 0;
   for (std::string l; std::getline(in, l);) drops += l.find("was dropped") != std::string::npos;
-  ::unlink(name);
   EXPECT_EQ(drops, 1);
 }
 
@@ -247,22 +240,19 @@ TEST(TtyLineReason, NamesEachFailure) {
 
 // The trace shows the opening, the text sent, the chunk received and the release.
 TEST_F(TtyLineOnPty, TracesWhatHappensOnTheLine) {
-  char name[] = "/tmp/km475-tty-trace-XXXXXX";
-  const int fd = mkstemp(name);
-  ASSERT_GE(fd, 0);
+  const testing::TraceFile traced("km475-tty-trace-");
   {
-    Trace trace(UniqueFd(fd), [] { return std::chrono::system_clock::now(); });
-    TtyLine line(pty_->slave_path(), "COM1", &trace);
+    const auto trace = traced.trace();
+    TtyLine line(pty_->slave_path(), "COM1", trace.get());
     line.configure(kMeterLine);
     for (const char c : std::string_view("?W\n")) line.transmit(static_cast<std::uint8_t>(c));
     ASSERT_TRUE(pty_->write("12.5 WT\n"));
     EXPECT_EQ(read_from(line), "12.5 WT\n");
     line.release();
   }
-  std::ifstream in(name);
+  std::istringstream in(traced.text());
   std::vector<std::string> tails;
   for (std::string l; std::getline(in, l);) tails.push_back(l.substr(24));  // after the time
-  ::unlink(name);
   const std::string path = pty_->slave_path();
   EXPECT_EQ(tails, (std::vector<std::string>{"COM1 " + path + ": opened at 2400 8N1",
                                              R"(COM1 sent "?W\n")", R"(COM1 received "12.5 WT\n")",
