@@ -15,11 +15,14 @@ namespace {
 using testing::StringSource;
 
 const std::string kTitle = "                 KM475 SERIAL POWER METER TESTING REPORT        DATE: ";
+// A header block dated 03/07/01 with the column headings of one family.
+std::string header_block(const std::string& headings) {
+  return "\r\n" + kTitle + "03/07/01\r\n" + std::string(80, '=') + "\r\n" +
+         " TIME         TEST VALUE\r\n" + std::string(80, '-') + "\r\n" + headings + "\r\n" +
+         std::string(80, '-') + "\r\n";
+}
 const std::string kModel1Header =
-    "\r\n" + kTitle + "03/07/01\r\n" + std::string(80, '=') + "\r\n" +
-    " TIME         TEST VALUE\r\n" + std::string(80, '-') + "\r\n" +
-    "HH:MM:SS     VOLTAGE      CURRENT      WATT         PF           WH\r\n" +
-    std::string(80, '-') + "\r\n";
+    header_block("HH:MM:SS     VOLTAGE      CURRENT      WATT         PF           WH");
 const std::string kModel1Record =
     "12:34:56     110.0V       2.345A       271.4 WT     0.9500PF           0.250\r\n";
 
@@ -140,10 +143,7 @@ TEST(ReportReader, LineFeedsAloneAndTwoDigitYears) {
 }
 
 const std::string kModel3Header =
-    "\r\n" + kTitle + "03/07/01\r\n" + std::string(80, '=') + "\r\n" +
-    " TIME         TEST VALUE\r\n" + std::string(80, '-') + "\r\n" +
-    "HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH\r\n" +
-    std::string(80, '-') + "\r\n";
+    header_block("HH:MM:SS VOLT   CURR   WATT     PF       VA       VAR      FREQ     WH");
 const std::string kModel3Line =
     "12:34:56 110.00 5.0000 271.4 WT 0.950PF 555.0VA 75.00VR 60.00Hz       0.250";
 
