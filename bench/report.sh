@@ -4,9 +4,11 @@
 # cache, one command after the other (each a single thread):
 #   km475-report csv, beside bench/report_csv.awk (the same conversion) under mawk and gawk,
 #   km475-report summary, and km475-report plot when the program has it.
-# Each: wall and CPU seconds, MB/s of report read, peak memory (VmHWM); the program's commands
-# run three times and their fastest run counts (the machine may be shared), the awk scripts
-# once. Goals: csv 5 x mawk's speed and 1 GB/s, plot under 3 s, each under 16 MiB.
+# Each: wall and CPU seconds, MB/s of report read, peak memory (VmHWM: the largest of the
+# command's process and its child processes, as bench/peak_run tells; for a command that starts
+# a child, plot's drawing, both are printed apart); the program's commands run three times and
+# their fastest run counts (the machine may be shared), the awk scripts once. Goals: csv 5 x
+# mawk's speed and 1 GB/s, plot under 3 s, each under 16 MiB.
 # Run through the launcher build/<preset>/bench/report_bench, which sets the paths below.
 # REPORT_BYTES sets the report's size (default 1000000000).
 set -euo pipefail
@@ -39,25 +41,30 @@ done
 
 cat "$report" > /dev/null  # into the page cache
 printf '%-24s %8s %8s %9s %10s\n' command wall_s cpu_s MB/s peak_MiB
-declare -A wall peak
+declare -A wall peak own child
 # measure NAME RUNS COMMAND...: runs it RUNS times (standard output to /dev/null) and prints the
-# fastest run's times and the largest peak memory of all.
+# fastest run's times and the largest peak memory of all (of the command's own process and of
+# its largest child process kept apart too).
 measure() {
   local name=$1 runs=$2
   shift 2
-  local best_w="" best_c="" most_k=0 w c k
+  local best_w="" best_c="" most_k=0 most_own=0 most_child=0 w c k own_k child_k
   for ((run = 0; run < runs; ++run)); do
     "$PEAK_RUN" "$work/result" "$@" > /dev/null ||
       { echo "report_bench: $name failed" >&2; exit 1; }
-    read -r w c k _ < "$work/result"
+    read -r w c k _ own_k child_k < "$work/result"
     if [[ -z $best_w ]] || awk -v a="$w" -v b="$best_w" 'BEGIN { exit !(a < b) }'; then
       best_w=$w
       best_c=$c
     fi
     ((k > most_k)) && most_k=$k
+    ((own_k > most_own)) && most_own=$own_k
+    ((child_k > most_child)) && most_child=$child_k
   done
   wall[$name]=$best_w
   peak[$name]=$most_k
+  own[$name]=$most_own
+  child[$name]=$most_child
   awk -v n="$name" -v w="$best_w" -v c="$best_c" -v k="$most_k" -v b="$size" \
     'BEGIN { printf "%-24s %8.2f %8.2f %9.0f %10.1f\n", n, w, c, b / w / 1e6, k / 1024 }'
 }
@@ -76,6 +83,10 @@ awk -v c="$csv" -v m="${wall["mawk csv script"]:-0}" -v b="$size" 'BEGIN {
   printf "csv: %.2f GB/s (goal: at least 1 GB/s)\n", b / c / 1e9 }'
 [[ -n ${wall["km475-report plot"]:-} ]] &&
   echo "plot: ${wall["km475-report plot"]} s (goal: under 3 s)"
+for name in "${!child[@]}"; do
+  ((child[$name] > 0)) && awk -v n="$name" -v o="${own[$name]}" -v c="${child[$name]}" 'BEGIN {
+    printf "%s peak by process: the command %.1f MiB, its child process %.1f MiB\n", n, o / 1024, c / 1024 }'
+done
 largest=0
 for name in "${!peak[@]}"; do
   [[ $name == km475-report* ]] && ((peak[$name] > largest)) && largest=${peak[$name]}

@@ -46,14 +46,11 @@ std::string size_help() {
          " higher per panel beyond two)";
 }
 
-int run_plot(const PlotOptions& options) {
-  std::string error;
-  const std::vector<Quantity> quantities = *parse_quantities(options.what, error);
-  const PictureSize size = options.size.empty() ? default_picture_size(quantities.size())
-                                                : *parse_picture_size(options.size);
-  const std::string output = options.output.empty()
-                                 ? options.report.report + std::string(kDefaultExtension)
-                                 : options.output;
+// Reads the report into `plot`: 0 when it holds records to draw, the status otherwise (after
+// the message). The pass ends here, so its read buffer is freed before the drawing forks a
+// child process, which would otherwise carry the buffer's pages.
+int read_report(const PlotOptions& options, const std::vector<Quantity>& quantities,
+                ReportPlot& plot) {
   ReportPass pass(options.report.report, options.report.strict);
   if (!pass.start()) return 1;
   const std::string missing = missing_quantities(quantities, pass.reader().columns());
@@ -62,7 +59,6 @@ int run_plot(const PlotOptions& options) {
                  " has no " + missing + " readings");
     return 1;
   }
-  ReportPlot plot(quantities, size);
   ReportRecord record;
   while (pass.next(record)) {
     plot.add_record(record.local_seconds(), [&](Column c) { return record.number(c); });
@@ -73,6 +69,19 @@ int run_plot(const PlotOptions& options) {
     report_error(pass.name() + ": no records to plot");
     return 1;
   }
+  return 0;
+}
+
+int run_plot(const PlotOptions& options) {
+  std::string error;
+  const std::vector<Quantity> quantities = *parse_quantities(options.what, error);
+  const PictureSize size = options.size.empty() ? default_picture_size(quantities.size())
+                                                : *parse_picture_size(options.size);
+  const std::string output = options.output.empty()
+                                 ? options.report.report + std::string(kDefaultExtension)
+                                 : options.output;
+  ReportPlot plot(quantities, size);
+  if (const int status = read_report(options, quantities, plot); status != 0) return status;
   if (const auto failed = render_picture(plot.picture(), *image_format_of(output), size, output)) {
     report_error(output + ": " + *failed);
     return 1;
