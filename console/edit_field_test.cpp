@@ -25,10 +25,42 @@ using testing::VirtualTime;
 constexpr int kRow = 10;
 constexpr int kCol = 19;
 
+// A field of Value opened on value with the keys pressed, and what it stores and leaves with.
+template <typename Value>
+struct EditCase {
+  const char* name;
+  std::string picture;
+  Value value;
+  bool confirm;
+  std::vector<int> keys;
+  Value stored;
+  int last_key;
+};
+using TextCase = EditCase<std::string>;
+using NumberCase = EditCase<int>;
+
+// Names the case in failure messages.
+template <typename Value>
+void PrintTo(const EditCase<Value>& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EditFieldTest : public ::testing::Test {
  protected:
   void press_all(const std::vector<int>& codes) {
     for (const int code : codes) keys_.press(code);
+  }
+  // Opens the field through edit with the case's value and keys; the field stores what the case
+  // says and leaves on its last key, having read every key.
+  template <typename Value, typename Edit>
+  void expect_stored_and_left(const EditCase<Value>& c, Edit edit) {
+    field_.set_confirm(c.confirm);
+    Value value = c.value;
+    press_all(c.keys);
+    edit(value, c.picture);
+    EXPECT_EQ(value, c.stored);
+    EXPECT_EQ(keys_.last_key(), c.last_key);
+    EXPECT_TRUE(keys_.script_done()) << "the field left before every key was read";
   }
 
   VirtualTime time_;
@@ -36,19 +68,6 @@ class EditFieldTest : public ::testing::Test {
   ScriptedKeyboard keys_{time_, screen_};
   EditField field_{screen_, keys_};
 };
-
-struct TextCase {
-  const char* name;
-  std::string picture;
-  std::string value;
-  bool confirm;
-  std::vector<int> keys;
-  std::string stored;
-  int last_key;
-};
-
-// Names the case in failure messages.
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TextCase> text_cases() {
   using namespace key;
@@ -119,31 +138,13 @@ class EditTextTest : public EditFieldTest, public ::testing::WithParamInterface<
 
 // The keys leave the text field with the expected stored text and last key.
 TEST_P(EditTextTest, StoresAndLeavesAsTheKeysSay) {
-  const TextCase& c = GetParam();
-  field_.set_confirm(c.confirm);
-  std::string value = c.value;
-  press_all(c.keys);
-  field_.edit_text(kRow, kCol, value, c.picture);
-  EXPECT_EQ(value, c.stored);
-  EXPECT_EQ(keys_.last_key(), c.last_key);
-  EXPECT_TRUE(keys_.script_done()) << "the field left before every key was read";
+  expect_stored_and_left(GetParam(), [this](std::string& value, const std::string& picture) {
+    field_.edit_text(kRow, kCol, value, picture);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditTextTest, ::testing::ValuesIn(text_cases()),
                          [](const auto& test) { return std::string(test.param.name); });
-
-struct NumberCase {
-  const char* name;
-  std::string picture;
-  int value;
-  bool confirm;
-  std::vector<int> keys;
-  int stored;
-  int last_key;
-};
-
-// Names the case in failure messages.
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<NumberCase> number_cases() {
   using namespace key;
@@ -176,14 +177,9 @@ class EditNumberTest : public EditFieldTest, public ::testing::WithParamInterfac
 
 // The keys leave the number field with the expected stored number and last key.
 TEST_P(EditNumberTest, StoresAndLeavesAsTheKeysSay) {
-  const NumberCase& c = GetParam();
-  field_.set_confirm(c.confirm);
-  int value = c.value;
-  press_all(c.keys);
-  field_.edit_number(kRow, kCol, value, c.picture);
-  EXPECT_EQ(value, c.stored);
-  EXPECT_EQ(keys_.last_key(), c.last_key);
-  EXPECT_TRUE(keys_.script_done()) << "the field left before every key was read";
+  expect_stored_and_left(GetParam(), [this](int& value, const std::string& picture) {
+    field_.edit_number(kRow, kCol, value, picture);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, EditNumberTest, ::testing::ValuesIn(number_cases()),

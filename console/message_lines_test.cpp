@@ -62,19 +62,25 @@ std::vector<LayoutCase> layout_cases() {
 }
 
 class MessageLayoutTest : public MessageLinesTest,
-                          public ::testing::WithParamInterface<LayoutCase> {};
+                          public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  // During the wait, row holds the case's 79 bytes in colour and column 79 still its marker.
+  void expect_filled_out(int row, Colour colour) {
+    ASSERT_TRUE(during_.has_value());
+    EXPECT_EQ(during_->text_at(row, 0, 79), GetParam().shown);
+    for (int col = 0; col < 79; ++col) {
+      EXPECT_EQ(during_->colour_at(row, col), colour) << "column " << col;
+    }
+    EXPECT_EQ(during_->cell(row, 79).byte, kMarker);
+  }
+};
 
 // DPTIM shows the filled-out line on row 24 in the message colour and leaves column 79 alone.
 TEST_P(MessageLayoutTest, MessageLineIsFilledOutToColumn78) {
   screen_.write(kMessageRow, 79, std::string(1, kMarker));
   snapshot_during_wait();
   messages_.DPTIM(GetParam().text);
-  ASSERT_TRUE(during_.has_value());
-  EXPECT_EQ(during_->text_at(kMessageRow, 0, 79), GetParam().shown);
-  for (int col = 0; col < 79; ++col) {
-    EXPECT_EQ(during_->colour_at(kMessageRow, col), Colour::kMessage) << "column " << col;
-  }
-  EXPECT_EQ(during_->cell(kMessageRow, 79).byte, kMarker);
+  ASSERT_NO_FATAL_FAILURE(expect_filled_out(kMessageRow, Colour::kMessage));
   EXPECT_EQ(during_->colour_at(kMessageRow, 79), Colour::kNormal);
 }
 
@@ -84,12 +90,7 @@ TEST_P(MessageLayoutTest, StatusLineIsFilledOutToColumn78) {
   snapshot_during_wait();
   keys_.press_at(1.0, 'a');
   messages_.STATUSDP(GetParam().text);
-  ASSERT_TRUE(during_.has_value());
-  EXPECT_EQ(during_->text_at(kStatusRow, 0, 79), GetParam().shown);
-  for (int col = 0; col < 79; ++col) {
-    EXPECT_EQ(during_->colour_at(kStatusRow, col), Colour::kHighlight) << "column " << col;
-  }
-  EXPECT_EQ(during_->cell(kStatusRow, 79).byte, kMarker);
+  ASSERT_NO_FATAL_FAILURE(expect_filled_out(kStatusRow, Colour::kHighlight));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MessageLayoutTest, ::testing::ValuesIn(layout_cases()),
