@@ -19,9 +19,9 @@ namespace layout = report_layout;
 
 constexpr std::size_t kSecondsPerDay = 86400;
 constexpr std::size_t kSmallestBlock = 4096;  // many times the longest line of a report
-// Bytes past the block that a line's parser may look at (never filled: a record line's bytes
-// are looked at 128 from its start).
-constexpr std::size_t kReadAhead = 128;
+// Bytes past the block that a line's parser may look at (never filled: a record line is looked at
+// 16 bytes at a time, up to kLineReadAhead bytes from its start).
+constexpr std::size_t kReadAhead = ReportReader::kLineReadAhead;
 constexpr int kCenturyPivot = 80;  // two-digit years below are 20YY, from here on 19YY
 
 // A reading piece of a record line: the blanks before it, the longest text it may hold and
@@ -329,7 +329,7 @@ long FdSource::read(char* buffer, std::size_t size) {
 ReportReader::ReportReader(ByteSource& source, std::size_t block_size)
     : source_(source), block_(std::max(block_size, kSmallestBlock)), buffer_(block_ + kReadAhead) {}
 
-ReportReader::LineStatus ReportReader::next_line(std::string_view& line, bool& terminated) {
+ReportReader::LineStatus ReportReader::read_line(std::string_view& line, bool& terminated) {
   for (;;) {
     const char* start = buffer_.data() + begin_;
     const auto* feed = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
@@ -398,7 +398,7 @@ ReportReader::Status ReportReader::start() {
   };
   Status failure = Status::kReadError;
   const auto read = [&]() {
-    const LineStatus status = next_line(line, terminated);
+    const LineStatus status = read_line(line, terminated);
     if (status == LineStatus::kLine) return true;
     if (status == LineStatus::kEnd) {
       ++line_number_;
@@ -426,21 +426,33 @@ ReportReader::Status ReportReader::start() {
   return Status::kRecord;
 }
 
-ReportReader::Status ReportReader::next(ReportRecord& record) {
-  std::string_view line;
+ReportReader::Status ReportReader::next_line(std::string_view& line) {
   bool terminated = false;
   for (;;) {
-    const LineStatus status = next_line(line, terminated);
+    const LineStatus status = read_line(line, terminated);
     if (status == LineStatus::kEnd) return Status::kEnd;
     if (status == LineStatus::kError) return Status::kReadError;
-    if (terminated && !line.empty() && is_digit(line.front()) &&
-        parse_record(line, family_, record)) {
-      record.line = line_number_;
-      record.date = date_;
-      return Status::kRecord;
-    }
+    if (terminated && !line.empty() && is_digit(line.front())) return Status::kRecord;
     if (terminated && (line.empty() || header_line(line))) continue;
     mark_damaged();
+  }
+}
+
+bool ReportReader::read_record(std::string_view line, ReportRecord& record) {
+  if (!parse_record(line, family_, record)) {
+    mark_damaged();
+    return false;
+  }
+  record.line = line_number_;
+  record.date = date_;
+  return true;
+}
+
+ReportReader::Status ReportReader::next(ReportRecord& record) {
+  std::string_view line;
+  for (;;) {
+    const Status status = next_line(line);
+    if (status != Status::kRecord || read_record(line, record)) return status;
   }
 }
 

@@ -100,6 +100,17 @@ class ReportReader {
   // The next record, or kEnd, or kReadError. Only after start() answered kRecord.
   Status next(ReportRecord& record);
 
+  // next() in two steps, for a caller with a quicker way of its own with record lines (csv):
+  // next_line() answers kRecord with the next line that may be a record (header and empty
+  // lines are passed over, other lines counted damaged; no line end); the line, and
+  // kLineReadAhead bytes from its start, stay readable until the next call. read_record() reads
+  // such a line as next() would; false when it is no record (then counted damaged).
+  static constexpr std::size_t kLineReadAhead = 128;
+  Status next_line(std::string_view& line);
+  bool read_record(std::string_view line, ReportRecord& record);
+  // The date of the header block that the last line stands under.
+  const ReportDate& date() const { return date_; }
+
   ReportFamily family() const { return family_; }
   std::span<const Column> columns() const { return columns_of_family(family_); }
   // For kNotAReport: "line N: what was wrong"; for kReadError: the system's reason.
@@ -110,7 +121,7 @@ class ReportReader {
 
  private:
   enum class LineStatus { kLine, kEnd, kError };
-  LineStatus next_line(std::string_view& line, bool& terminated);
+  LineStatus read_line(std::string_view& line, bool& terminated);
   bool header_line(std::string_view line);
   void mark_damaged();
 

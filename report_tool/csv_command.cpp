@@ -5,6 +5,7 @@
 
 #include "report_tool/commands.h"
 #include "report_tool/csv_rows.h"
+#include "report_tool/fast_csv_row.h"
 #include "report_tool/output_file.h"
 #include "report_tool/report_pass.h"
 
@@ -25,8 +26,23 @@ int run_csv(const CsvOptions& options) {
   if (!output.open()) return 1;
   const auto columns = pass.reader().columns();
   if (!output.append(header_row(columns))) return 1;
+  // Lines in the common form of models 2 and 3 are made rows at once; the others are read as
+  // records first.
+  const bool fast = pass.reader().family() == ReportFamily::kModels2And3;
+  FastCsvRows fast_rows;
   ReportRecord record;
-  while (pass.next(record)) {
+  std::string_view line;
+  while (pass.next_line(line)) {
+    if (fast) {
+      char* row = output.room(FastCsvRows::kRowBound);
+      if (row == nullptr) return 1;
+      if (char* end = fast_rows.write(row, line, pass.reader().date())) {
+        output.advance(end);
+        pass.took_record();
+        continue;
+      }
+    }
+    if (!pass.read_record(line, record)) continue;
     char* row = output.room(record_row_bound(record));
     if (row == nullptr) return 1;
     output.advance(write_record_row(row, columns, record));

@@ -39,6 +39,23 @@ class ReportPass {
     }
     return stopped(status);
   }
+  // next() in two steps (ReportReader::next_line): the next line that may be a record, false
+  // as next() would be; the caller then either made it a row itself and says so with
+  // took_record(), or reads it with read_record() (false: a damaged line, counted).
+  bool next_line(std::string_view& line) {
+    const auto status = reader_->next_line(line);
+    if (progress_) progress_->update(reader_->bytes_read());
+    if (status == ReportReader::Status::kRecord && !(strict_ && reader_->damaged_lines() > 0)) {
+      return true;
+    }
+    return stopped(status);
+  }
+  void took_record() { ++records_; }
+  bool read_record(std::string_view line, ReportRecord& record) {
+    if (!reader_->read_record(line, record)) return false;
+    ++records_;
+    return true;
+  }
   std::uint64_t records() const { return records_; }
   // After the last record: the damaged lines named; 0 when the pass succeeded, else 1.
   int finish();
