@@ -1,11 +1,13 @@
 // Fuzz target: arbitrary bytes as a report file through the report reader (handed over in
 // blocks of a size the input picks), every record converted to its CSV row and added to the
-// summary, and slices of the input through the reading conversion.
+// summary, and slices of the input through the reading conversion; every record line the fast
+// CSV path takes is also read the general way.
 //
-// Besides the sanitizers' own findings it stops on: a record text outside its line, line
-// numbers that do not grow, a damaged line count below the lines named, bytes read that are not
-// the input's, a CSV row beyond its bound or not ending in CR LF, a number that is not a plain
-// decimal, and a double that disagrees with the number's text.
+// Besides the sanitizers' own findings it stops on: a record text outside its line, line numbers
+// that do not grow, a damaged line count below the lines named, bytes read that are not the
+// input's, a CSV row beyond its bound or not ending in CR LF, a fast row that is not the general
+// path's row (or of a damaged line), a number that is not a plain decimal, and a double that
+// disagrees with the number's text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "readings/reading_value.h"
 #include "readings/report_reader.h"
 #include "report_tool/csv_rows.h"
+#include "report_tool/fast_csv_row.h"
 #include "report_tool/summary.h"
 #include "testing/string_source.h"
 
@@ -58,7 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     km475::ReportRecord record;
     std::uint64_t last_line = 0;
     std::string row;
-    while (reader.next(record) == km475::ReportReader::Status::kRecord) {
+    std::string fast_row(km475::report_tool::FastCsvRows::kRowBound, '\0');
+    km475::report_tool::FastCsvRows fast_rows;
+    std::string_view line;
+    while (reader.next_line(line) == km475::ReportReader::Status::kRecord) {
+      const char* fast_end = fast_rows.write(fast_row.data(), line, reader.date());
+      if (!reader.read_record(line, record)) {
+        check(fast_end == nullptr);
+        continue;
+      }
       check(record.line > last_line);
       last_line = record.line;
       check(record.iso_time().size() == km475::kIsoTimeSize);
@@ -70,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const char* end = km475::report_tool::write_record_row(row.data(), reader.columns(), record);
       const auto length = static_cast<std::size_t>(end - row.data());
       check(length <= row.size() && std::string_view(row.data(), length).ends_with("\r\n"));
+      if (fast_end != nullptr) {
+        check(std::string_view(fast_row.data(),
+                               static_cast<std::size_t>(fast_end - fast_row.data())) ==
+              std::string_view(row.data(), length));
+      }
       summary.add(record);
     }
     check(reader.damaged_lines() >= reader.first_damaged_lines().size());

@@ -48,7 +48,7 @@ Window window(const char* at) {
 }
 
 // Bytes [from, to) of the window are digits with at most one point, a digit first and last.
-bool plain_number(const Window& w, unsigned from, unsigned to) {
+[[gnu::always_inline]] inline bool plain_number(const Window& w, unsigned from, unsigned to) {
   if (from >= to) return false;
   const std::uint32_t inside = ((1U << (to - from)) - 1) << from;
   const std::uint32_t points = w.points & inside;
