@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes as a report file through the report reader (handed over in
 // blocks of a size the input picks), every record converted to its CSV row and added to the
 // summary, and slices of the input through the reading conversion; every record line the fast
-// CSV path takes is also read the general way.
+// CSV path takes (in a report of models 2 and 3, as the csv command uses it) is also read the
+// general way.
 //
 // Besides the sanitizers' own findings it stops on: a record text outside its line, line numbers
 // that do not grow, a damaged line count below the lines named, bytes read that are not the
@@ -63,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string row;
     std::string fast_row(km475::report_tool::FastCsvRows::kRowBound, '\0');
     km475::report_tool::FastCsvRows fast_rows;
+    // As in the csv command: the fast path serves reports of models 2 and 3 only.
+    const bool fast = reader.family() == km475::ReportFamily::kModels2And3;
     std::string_view line;
     while (reader.next_line(line) == km475::ReportReader::Status::kRecord) {
-      const char* fast_end = fast_rows.write(fast_row.data(), line, reader.date());
+      const char* fast_end = fast ? fast_rows.write(fast_row.data(), line, reader.date()) : nullptr;
       if (!reader.read_record(line, record)) {
         check(fast_end == nullptr);
         continue;
