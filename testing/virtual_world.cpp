@@ -1,8 +1,5 @@
 #include "testing/virtual_world.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <stdexcept>
 
 #include "run/file_report_storage.h"
@@ -27,13 +24,6 @@ class VirtualWorld::DirectoryStorage final : public ReportStorage {
 
 namespace {
 
-std::string make_temporary_directory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "km475_world_XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("cannot make a directory for reports");
-  return pattern;
-}
-
 sim::MeterOptions meter_options(const VirtualWorld::Options& o) {
   sim::MeterOptions m;
   m.model = *o.meter;
@@ -56,9 +46,10 @@ VirtualWorld::VirtualWorld(Options options)
       keys_(time_, screen_),
       serial_(pc_),
       messages_(screen_, keys_),
-      report_directory_(options_.storage ? std::string() : make_temporary_directory()),
+      report_directory_(options_.storage ? nullptr
+                                         : std::make_unique<TemporaryDirectory>("km475_world_")),
       own_storage_(options_.storage ? nullptr
-                                    : std::make_unique<DirectoryStorage>(report_directory_,
+                                    : std::make_unique<DirectoryStorage>(report_directory(),
                                                                          options_.report_sync)),
       storage_(options_.storage ? options_.storage : own_storage_.get()),
       trend_(screen_, time_),
@@ -78,10 +69,10 @@ VirtualWorld::VirtualWorld(Options options)
 
 VirtualWorld::~VirtualWorld() {
   if (own_storage_) own_storage_->close();
-  if (!report_directory_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(report_directory_, ignored);
-  }
+}
+
+std::string VirtualWorld::report_directory() const {
+  return report_directory_ ? report_directory_->path().string() : std::string();
 }
 
 std::vector<std::string> VirtualWorld::lines_heard() const {
@@ -103,7 +94,7 @@ std::vector<std::string> VirtualWorld::lines_understood() const {
 }
 
 std::string VirtualWorld::report_text(const std::string& name) const {
-  return file_contents(report_directory_ + "/" + name);
+  return file_contents(report_directory() + "/" + name);
 }
 
 }  // namespace km475::testing

@@ -32,6 +32,7 @@
 #include "sim/simulated_meter.h"
 #include "testing/scripted_keyboard.h"
 #include "testing/simulated_meter_line.h"
+#include "testing/temporary_directory.h"
 #include "testing/virtual_time.h"
 #include "trend/trend_panel.h"
 
@@ -63,7 +64,7 @@ class VirtualWorld {
 
   VirtualWorld();
   explicit VirtualWorld(Options options);
-  ~VirtualWorld();  // removes the temporary report directory and what is in it
+  ~VirtualWorld();
   VirtualWorld(const VirtualWorld&) = delete;
   VirtualWorld& operator=(const VirtualWorld&) = delete;
 
@@ -86,7 +87,7 @@ class VirtualWorld {
   std::vector<std::string> lines_understood() const;
 
   // The temporary directory that real report files go to (empty with a pluggable storage).
-  const std::string& report_directory() const { return report_directory_; }
+  std::string report_directory() const;
   // The content of report file `name` there ("" when it does not exist).
   std::string report_text(const std::string& name) const;
 
@@ -104,7 +105,7 @@ class VirtualWorld {
   SerialDriver serial_;
   MessageLines messages_;
   Globals g_;
-  std::string report_directory_;
+  std::unique_ptr<TemporaryDirectory> report_directory_;  // removed with what it holds
   std::unique_ptr<ReportStorage> own_storage_;
   ReportStorage* storage_;
   TrendPanel trend_;
