@@ -8,18 +8,15 @@
 
 namespace km475::report_tool {
 
-inline constexpr std::string_view kExitStatusText =
-    "Exit status: 0 done (damaged lines of a report are skipped and named on standard error),\n"
-    "1 the report could not be read, is not a km475 report or has no record but damaged\n"
-    "lines, 2 a wrong command line.";
+// text, a blank line and the program's exit statuses: the end of every help page.
+std::string with_exit_status(std::string_view text);
 
-// The options every subcommand over a report has: REPORT ("-" for standard input when
-// standard_input) and --strict.
+// The options every subcommand over a report has: REPORT ("-" for standard input) and --strict.
 struct ReportOptions {
   std::string report;
   bool strict = false;
 };
-void add_report_options(CLI::App& command, ReportOptions& options, bool standard_input);
+void add_report_options(CLI::App& command, ReportOptions& options);
 
 void add_csv_command(CLI::App& app, int& status);
 void add_summary_command(CLI::App& app, int& status);

@@ -57,17 +57,16 @@ int run_csv(const CsvOptions& options) {
 void add_csv_command(CLI::App& app, int& status) {
   auto options = std::make_shared<CsvOptions>();
   CLI::App* csv = app.add_subcommand("csv", "the report as CSV, one row per record");
-  csv->footer(
+  csv->footer(with_exit_status(
       "Columns: time (ISO 8601 local date-time), then the readings in SI base units as plain\n"
       "decimal numbers: volt_V curr_A watt_W pf, for models 2 and 3 also va_VA var_VAR\n"
       "freq_Hz, then energy_Wh; last overload (the overloaded columns, separated by a blank).\n"
       "A reading the record does not have, or an overload, is an empty cell. Rows end in CR "
-      "LF.\n\n" +
-      std::string(kExitStatusText));
+      "LF."));
   csv->add_option("-o,--output", options->output,
                   "write the CSV to FILE instead of standard output")
       ->option_text("FILE");
-  add_report_options(*csv, options->report, true);
+  add_report_options(*csv, options->report);
   csv->callback([options, &status] { status = run_csv(*options); });
 }
 

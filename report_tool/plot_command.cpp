@@ -95,11 +95,10 @@ void add_plot_command(CLI::App& app, int& status) {
   auto options = std::make_shared<PlotOptions>();
   CLI::App* plot = app.add_subcommand(
       "plot", "the report drawn as a PNG, SVG or PDF picture, one panel per quantity");
-  plot->footer(
+  plot->footer(with_exit_status(
       "The records are reduced to the lowest and highest value of each pixel column, so a\n"
       "spike stays visible. For SVG and PDF the size is in points (1/72 inch). A report read\n"
-      "from standard input needs -o. A report without records is refused (status 1).\n\n" +
-      std::string(kExitStatusText));
+      "from standard input needs -o. A report without records is refused (status 1)."));
   plot->add_option("-o,--output", options->output,
                    "the picture, PNG, SVG or PDF by its extension (default REPORT.png)")
       ->option_text("FILE")
@@ -129,7 +128,7 @@ void add_plot_command(CLI::App& app, int& status) {
                              " to " + std::to_string(kMaxPictureSide);
           },
           "", "WxH"));
-  add_report_options(*plot, options->report, true);
+  add_report_options(*plot, options->report);
   plot->callback([options, &status] {
     if (options->report.report == "-" && options->output.empty()) {
       throw CLI::ValidationError("-o", "a report read from standard input needs -o FILE");

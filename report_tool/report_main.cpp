@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
                "km475-report");
   app.set_version_flag("--version", std::string("km475-report ") + KM475_VERSION);
   app.require_subcommand(1, 1);
-  app.footer("Run \"km475-report COMMAND --help\" for a command's options and output.\n\n" +
-             std::string(km475::report_tool::kExitStatusText));
+  app.footer(km475::report_tool::with_exit_status(
+      "Run \"km475-report COMMAND --help\" for a command's options and output."));
   int status = 0;
   km475::report_tool::add_csv_command(app, status);
   km475::report_tool::add_summary_command(app, status);

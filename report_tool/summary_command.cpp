@@ -29,12 +29,11 @@ int run_summary(const ReportOptions& options) {
 void add_summary_command(CLI::App& app, int& status) {
   auto options = std::make_shared<ReportOptions>();
   CLI::App* summary = app.add_subcommand("summary", "the report's figures as \"key: value\" lines");
-  summary->footer(
+  summary->footer(with_exit_status(
       "Keys: family, records, first, last, span_s, spacing_s (the median spacing), gaps\n"
       "(spacings above 1.5 x the median, with the three longest), min, mean and max of each\n"
-      "reading column, energy_Wh (the last record's figure), damaged_lines.\n\n" +
-      std::string(kExitStatusText));
-  add_report_options(*summary, *options, true);
+      "reading column, energy_Wh (the last record's figure), damaged_lines."));
+  add_report_options(*summary, *options);
   summary->callback([options, &status] { status = run_summary(*options); });
 }
 
