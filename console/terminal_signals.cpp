@@ -47,11 +47,12 @@ struct sigaction action_for(void (*handler)(int)) {
 
 }  // namespace
 
-const std::array<TerminalSignals::Routed, 3> TerminalSignals::kRouted = {{
-    {SIGWINCH, on_resize_signal},
-    {SIGTSTP, on_suspend_signal},
-    {SIGCONT, on_continue_signal},
-}};
+const std::array<TerminalSignals::Routed, TerminalSignals::kRoutedCount> TerminalSignals::kRouted =
+    {{
+        {SIGWINCH, on_resize_signal},
+        {SIGTSTP, on_suspend_signal},
+        {SIGCONT, on_continue_signal},
+    }};
 
 TerminalSignals::TerminalSignals(CursesTerminal& terminal) {
   CursesTerminal* expected = nullptr;

@@ -20,6 +20,7 @@
 #include <signal.h>
 
 #include <array>
+#include <cstddef>
 
 namespace km475 {
 
@@ -41,10 +42,11 @@ class TerminalSignals {
     int signal_number;
     void (*handler)(int);
   };
-  static const std::array<Routed, 3> kRouted;
+  static constexpr std::size_t kRoutedCount = 3;  // SIGWINCH, SIGTSTP, SIGCONT
+  static const std::array<Routed, kRoutedCount> kRouted;
 
   std::array<struct sigaction, kStopSignals.size()> previous_stop_{};
-  std::array<struct sigaction, 3> previous_routed_{};
+  std::array<struct sigaction, kRoutedCount> previous_routed_{};
 };
 
 }  // namespace km475
