@@ -122,8 +122,8 @@ int run_program(const ProgramOptions& options) {
     const std::string problem = host.line(port)->restore_problem();
     if (!problem.empty()) std::cerr << kProgram << problem << '\n';
   }
-  if (trace && !trace->failure().empty()) {
-    std::cerr << kProgram << *options.trace_file << ": " << trace->failure() << '\n';
+  if (const std::string failure = trace ? trace->failure() : std::string(); !failure.empty()) {
+    std::cerr << kProgram << *options.trace_file << ": " << failure << '\n';
   }
   return status;
 }
