@@ -235,15 +235,16 @@ void CursesTerminal::clear(int top, int left, int bottom, int right) {
 }
 
 void CursesTerminal::put(int row, int col, std::u32string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = col + static_cast<int>(i);
-    if (!outside_screen(size_, row, c)) continue;
-    outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[i];
-    Changed& changed = outer_changed_[static_cast<std::size_t>(row)];
-    changed = changed.from > changed.to
-                  ? Changed{c, c}
-                  : Changed{std::min(changed.from, c), std::max(changed.to, c)};
+  const Columns columns = columns_outside_screen(size_, row, col, text.size());
+  if (columns.first > columns.last) return;
+  auto& characters = outer_[static_cast<std::size_t>(row)];
+  for (int c = columns.first; c <= columns.last; ++c) {
+    characters[static_cast<std::size_t>(c)] = text[static_cast<std::size_t>(c - col)];
   }
+  Changed& changed = outer_changed_[static_cast<std::size_t>(row)];
+  changed = changed.from > changed.to ? Changed{columns.first, columns.last}
+                                      : Changed{std::min(changed.from, columns.first),
+                                                std::max(changed.to, columns.last)};
 }
 
 void CursesTerminal::move_cursor(int row, int col) {

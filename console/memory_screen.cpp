@@ -66,12 +66,13 @@ std::string MemoryScreen::dump() const {
 }
 
 void MemoryScreen::put(int row, int col, std::u32string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = col + static_cast<int>(i);
-    if (!outside_screen(size_, row, c)) continue;
-    outer_[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)] = text[i];
-    ++outer_written_;
+  const Columns columns = columns_outside_screen(size_, row, col, text.size());
+  if (columns.first > columns.last) return;
+  auto& characters = outer_[static_cast<std::size_t>(row)];
+  for (int c = columns.first; c <= columns.last; ++c) {
+    characters[static_cast<std::size_t>(c)] = text[static_cast<std::size_t>(c - col)];
   }
+  outer_written_ += columns.last - columns.first + 1;
 }
 
 void MemoryScreen::resize(TerminalSize size) {

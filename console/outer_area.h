@@ -3,6 +3,8 @@
 // beside the screen. Nothing written here reaches the screen's cells: a character that would fall
 // inside the 80x25 corner, or beyond the terminal's edge, is dropped. Every character takes one
 // column and is shown in the normal colour.
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
@@ -32,10 +34,16 @@ class OuterArea {
   virtual void on_resize(std::function<void()> listener) = 0;
 
  protected:
-  // True when (row, col) lies outside the 80x25 corner and inside a terminal of `size`.
-  static bool outside_screen(TerminalSize size, int row, int col) {
-    if (row < 0 || col < 0 || row >= size.rows || col >= size.cols) return false;
-    return row >= Screen::kRows || col >= Screen::kCols;
+  // The columns first..last (both included) of `length` characters put at (row, col) that lie
+  // outside the 80x25 corner and inside a terminal of `size`; first > last: none of them.
+  struct Columns {
+    int first = 0;
+    int last = -1;
+  };
+  static Columns columns_outside_screen(TerminalSize size, int row, int col, std::size_t length) {
+    if (row < 0 || row >= size.rows || length == 0) return {};
+    return {std::max(col, row < Screen::kRows ? Screen::kCols : 0),
+            std::min(size.cols - 1, col + static_cast<int>(length) - 1)};
   }
 };
 
