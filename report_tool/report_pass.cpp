@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/write_all.h"
+
 namespace km475::report_tool {
 namespace {
 
@@ -21,13 +23,7 @@ std::uint64_t regular_file_size(int fd) {
 }  // namespace
 
 void report_error(const std::string& text) {
-  const std::string line = "km475-report: " + text + "\n";
-  std::size_t at = 0;
-  while (at < line.size()) {
-    const ssize_t n = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
-    if (n <= 0) return;
-    at += static_cast<std::size_t>(n);
-  }
+  text::write_all(STDERR_FILENO, "km475-report: " + text + "\n");  // nowhere to tell a failure
 }
 
 ReportPass::ReportPass(std::string path, bool strict, bool progress)
