@@ -23,6 +23,7 @@
 
 #include "console/big5.h"
 #include "console/key_map.h"
+#include "text/retrying.h"
 
 namespace km475 {
 namespace {
@@ -73,8 +74,7 @@ std::FILE* stream_on(int fd, const char* mode) {
 // Sets the terminal's settings at once, again when a signal interrupts the call. A terminal that
 // has hung up refuses them, and there is nothing left to set then.
 void set_settings(int fd, const termios& settings) {
-  while (tcsetattr(fd, TCSANOW, &settings) != 0 && errno == EINTR) {
-  }
+  text::retrying([&] { return tcsetattr(fd, TCSANOW, &settings); });
 }
 
 // True when the locale can show the character as one wide glyph.

@@ -13,9 +13,12 @@
 #include "pc/termios_settings.h"
 #include "pc/trace.h"
 #include "serial/registers.h"
+#include "text/retrying.h"
 
 namespace km475 {
 namespace {
+
+using text::retrying;
 
 constexpr std::string_view kNoSuchDevice = ": no such device";
 constexpr std::string_view kPermissionDenied =
@@ -48,16 +51,6 @@ int milliseconds_left(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Runs call again while a signal interrupts it; answers its last result (0, or -1 with errno).
-template <typename Call>
-int retrying(Call call) {
-  int result = 0;
-  do {
-    result = call();
-  } while (result != 0 && errno == EINTR);
-  return result;
 }
 
 // path, what went wrong, and the error's text.
