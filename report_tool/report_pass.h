@@ -32,8 +32,7 @@ class ReportPass {
   // The next record; false at the end, after a read error or (strict) a damaged line.
   bool next(ReportRecord& record) {
     const auto status = reader_->next(record);
-    if (progress_) progress_->update(reader_->bytes_read());
-    if (status == ReportReader::Status::kRecord && !(strict_ && reader_->damaged_lines() > 0)) {
+    if (goes_on(status)) {
       ++records_;
       return true;
     }
@@ -44,11 +43,7 @@ class ReportPass {
   // took_record(), or reads it with read_record() (false: a damaged line, counted).
   bool next_line(std::string_view& line) {
     const auto status = reader_->next_line(line);
-    if (progress_) progress_->update(reader_->bytes_read());
-    if (status == ReportReader::Status::kRecord && !(strict_ && reader_->damaged_lines() > 0)) {
-      return true;
-    }
-    return stopped(status);
+    return goes_on(status) || stopped(status);
   }
   void took_record() { ++records_; }
   bool read_record(std::string_view line, ReportRecord& record) {
@@ -63,6 +58,12 @@ class ReportPass {
   const std::string& name() const { return name_; }
 
  private:
+  // After a step of the reader: the progress shown; true when the pass goes on with a record.
+  bool goes_on(ReportReader::Status status) {
+    if (progress_) progress_->update(reader_->bytes_read());
+    return status == ReportReader::Status::kRecord && !(strict_ && reader_->damaged_lines() > 0);
+  }
+  // The pass stopped with status: the message when it failed; false.
   bool stopped(ReportReader::Status status);
   void fail(const std::string& text);
 
