@@ -50,9 +50,12 @@ double read_number(std::string_view text) {
 }
 
 std::string right_aligned(long value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() >= width) return digits;
-  return std::string(width - digits.size(), ' ') + digits;
+  return right_aligned(std::to_string(value), width);
+}
+
+std::string right_aligned(std::string_view text, std::size_t width) {
+  if (text.size() >= width) return std::string(text);
+  return std::string(width - text.size(), ' ') + std::string(text);
 }
 
 std::string printable(std::string_view text) {

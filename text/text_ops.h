@@ -12,6 +12,7 @@
 //                           number; a text without a number gives 0.
 //   right_aligned(v, width) the decimal digits of v (a "-" first when negative) with blanks in
 //                           front up to width; never cut, so a wider number shows whole.
+//   right_aligned(t, width) t with blanks in front up to width, in the same way.
 //   printable(text)         text with every byte outside printable ASCII (0x20 to 0x7E) written
 //                           as "?": a byte from a device never acts on a terminal, and a text
 //                           stays one line of the same length.
@@ -26,6 +27,7 @@ std::string window(std::string_view text, int start, int length);
 std::string trim(std::string_view text);
 double read_number(std::string_view text);
 std::string right_aligned(long value, std::size_t width);
+std::string right_aligned(std::string_view text, std::size_t width);
 std::string printable(std::string_view text);
 
 }  // namespace km475::text

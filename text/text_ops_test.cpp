@@ -77,6 +77,9 @@ TEST(TextRightAligned, PadsInFrontAndNeverCuts) {
   EXPECT_EQ(right_aligned(2400, 4), "2400");
   EXPECT_EQ(right_aligned(0, 1), "0");
   EXPECT_EQ(right_aligned(12, 0), "12");
+  EXPECT_EQ(right_aligned(std::string_view("0.5"), 5), "  0.5");
+  EXPECT_EQ(right_aligned(std::string_view("1234.5"), 5), "1234.5");
+  EXPECT_EQ(right_aligned(std::string_view(""), 2), "  ");
 }
 
 // printable() writes every byte outside 0x20..0x7E as "?", one for one, and keeps the rest.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "text/text_ops.h"
 #include "trend/chart_scale.h"
 #include "trend/dot_raster.h"
 
@@ -26,10 +27,6 @@ std::u32string widened(std::string_view text) { return {text.begin(), text.end()
 std::u32string fitted(std::u32string line, int cols) {
   line.resize(static_cast<std::size_t>(std::max(cols, 0)), U' ');
   return line;
-}
-
-std::string right_aligned(const std::string& text, std::size_t width) {
-  return std::string(width - std::min(width, text.size()), ' ') + text;
 }
 
 // The dot row (0 at the top of `height` rows) of a value on the axis.
@@ -126,7 +123,7 @@ ChartLines render_chart(const TrendSeries& series, std::string_view title, doubl
     plot(dot_spans(series, group, raster.width()), axis, raster);
     for (int row = 0; row < plot_rows; ++row) {
       const std::string label = row == 0 ? high : row == plot_rows - 1 ? low : "";
-      std::u32string line = widened(right_aligned(label, label_width) + ' ' + kYAxis);
+      std::u32string line = widened(text::right_aligned(label, label_width) + ' ' + kYAxis);
       for (int col = 0; col < plot_cols; ++col) line += raster.cell(col, row, unicode);
       lines.push_back(fitted(std::move(line), cols));
     }
