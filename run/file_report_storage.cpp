@@ -43,12 +43,7 @@ bool FileReportStorage::write(std::string_view text) {
     if (wrote.written > 0) take_back(start);
     return false;
   }
-  int synced;
-  do {
-    synced = sync_ ? sync_(fd_) : ::fdatasync(fd_);
-  } while (synced != 0 && errno == EINTR);
-  // EINVAL: a special file (a pipe, /dev/null) that has nothing to put on disk.
-  if (synced != 0 && errno != EINVAL) {
+  if (!text::sync_data(fd_, sync_)) {
     take_back(start);
     return false;
   }

@@ -13,19 +13,18 @@
 // it could be found again. close() closes the file; the destructor does the same.
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/report_storage.h"
+#include "text/write_all.h"
 
 namespace km475 {
 
 class FileReportStorage final : public ReportStorage {
  public:
-  // Puts the data written to a descriptor on disk; 0 or -1 with errno, as fdatasync.
-  using SyncFunction = std::function<int(int fd)>;
+  using SyncFunction = text::SyncFunction;
 
   // sync puts the texts on disk; empty, as everywhere but in tests of a failing disk: fdatasync.
   explicit FileReportStorage(SyncFunction sync = {}) : sync_(std::move(sync)) {}

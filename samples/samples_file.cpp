@@ -106,12 +106,7 @@ void SamplesFile::sync_when_due(double elapsed) {
 }
 
 void SamplesFile::sync() {
-  int synced;
-  do {
-    synced = sync_function_ ? sync_function_(fd_) : ::fdatasync(fd_);
-  } while (synced != 0 && errno == EINTR);
-  // EINVAL: a special file (a pipe, a terminal) that has nothing to put on disk.
-  if (synced != 0 && errno != EINVAL) failed_ = true;
+  if (!text::sync_data(fd_, sync_function_)) failed_ = true;
 }
 
 }  // namespace km475

@@ -21,14 +21,14 @@
 
 #include "core/run_observer.h"
 #include "samples/sync_schedule.h"
+#include "text/write_all.h"
 
 namespace km475 {
 
 class SamplesFile final : public RunObserver {
  public:
   using WallClock = std::function<std::chrono::system_clock::time_point()>;
-  // Puts the data written to a descriptor on disk; 0 or -1 with errno, as fdatasync.
-  using SyncFunction = std::function<int(int fd)>;
+  using SyncFunction = text::SyncFunction;
 
   // Opens path, stamping rows with clock's readings and syncing with sync (empty, as everywhere
   // but in tests: fdatasync). nullptr, and *problem set to a message naming the file and the

@@ -20,4 +20,12 @@ WriteOutcome write_all(int fd, std::string_view text) {
   return outcome;
 }
 
+bool sync_data(int fd, const SyncFunction& sync) {
+  int synced;
+  do {
+    synced = sync ? sync(fd) : ::fdatasync(fd);
+  } while (synced != 0 && errno == EINTR);
+  return synced == 0 || errno == EINVAL;
+}
+
 }  // namespace km475::text

@@ -1,7 +1,8 @@
 #pragma once
 // A text written whole to a file descriptor: every file, log and terminal line the programs
-// write goes out this way.
+// write goes out this way; and what was written put on disk.
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace km475::text {
@@ -15,5 +16,13 @@ struct WriteOutcome {
 // Writes all of text to fd, again after an interruption (EINTR) and after a short write. Stops
 // at the first failure; a write that stores nothing (a full disk) fails with EIO.
 WriteOutcome write_all(int fd, std::string_view text);
+
+// Puts the data written to a descriptor on disk; 0 or -1 with errno, as fdatasync.
+using SyncFunction = std::function<int(int fd)>;
+
+// Puts what was written to fd on disk with sync (empty, as everywhere but in tests: fdatasync),
+// again after an interruption (EINTR). True when it is on disk, or fd is a special file (a pipe,
+// a terminal, /dev/null: EINVAL) that has nothing to put there.
+bool sync_data(int fd, const SyncFunction& sync = {});
 
 }  // namespace km475::text

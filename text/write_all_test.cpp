@@ -1,5 +1,7 @@
 // Writing a text whole: a pipe gets every byte, also of a text larger than the pipe holds in one
 // write; a full device and no descriptor fail with their errno and the bytes that went in.
+// Putting it on disk: an interruption is retried, a special file counts as synced, an I/O error
+// fails.
 #include "text/write_all.h"
 
 #include <fcntl.h>
@@ -81,6 +83,38 @@ TEST(WriteAll, NoDescriptorFailsWithEbadf) {
   EXPECT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error, EBADF);
   EXPECT_EQ(outcome.written, 0u);
+}
+
+// The sync is retried after EINTR; EINVAL (nothing to put on disk) counts as synced; any other
+// error fails.
+TEST(SyncData, RetriesInterruptionsAndAcceptsSpecialFiles) {
+  struct Case {
+    int first_errno;  // of the first call; the calls after it succeed
+    bool synced;
+    int calls;
+  };
+  for (const Case c :
+       {Case{0, true, 1}, Case{EINTR, true, 2}, Case{EINVAL, true, 1}, Case{EIO, false, 1}}) {
+    int calls = 0;
+    const bool synced = sync_data(7, [&](int fd) {
+      EXPECT_EQ(fd, 7);
+      if (calls++ > 0 || c.first_errno == 0) return 0;
+      errno = c.first_errno;
+      return -1;
+    });
+    EXPECT_EQ(synced, c.synced) << c.first_errno;
+    EXPECT_EQ(calls, c.calls) << c.first_errno;
+  }
+}
+
+// Without a sync function it is fdatasync: a pipe has nothing to put on disk, no descriptor fails.
+TEST(SyncData, FdatasyncByDefault) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_TRUE(sync_data(ends[1]));
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_FALSE(sync_data(-1));
 }
 
 }  // namespace
