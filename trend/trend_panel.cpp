@@ -47,17 +47,12 @@ void TrendPanel::place_again() {
 }
 
 ChartLines TrendPanel::content() const {
-  switch (stage_) {
-    case Stage::kNoRunYet:
-      return text_lines({std::string(kHint)}, place_->rows, place_->cols);
-    case Stage::kRunning:
-      return render_chart(series_, kRunningTitle, watthours_, place_->rows, place_->cols,
-                          area_.unicode());
-    case Stage::kRunOver:
-      break;
+  if (stage_ == Stage::kNoRunYet) {
+    return text_lines({std::string(kHint)}, place_->rows, place_->cols);
   }
-  return render_chart(series_, std::string(kRunOverTitle) + ended_at_, watthours_, place_->rows,
-                      place_->cols, area_.unicode());
+  const std::string title = stage_ == Stage::kRunning ? std::string(kRunningTitle)
+                                                      : std::string(kRunOverTitle) + ended_at_;
+  return render_chart(series_, title, watthours_, place_->rows, place_->cols, area_.unicode());
 }
 
 void TrendPanel::draw() {
