@@ -31,9 +31,8 @@ bool Accounting::account(std::string_view rec, const Readings& readings) {
   run_screen::show_watthours(screen_, g_.MODEL, watths_);
 
   if (!saving_on(g_)) return false;
-  const DatedTime reply{reading.date, tim2_};
-  if (!schedule_.record_due(reply, ptim_)) return false;
-  if (!report_.write_record(reply, readings, watths_)) return true;
+  if (!schedule_.record_due(reading, ptim_)) return false;
+  if (!report_.write_record(reading, readings, watths_)) return true;
   schedule_.record_written(tim2_);
   ++tcount_;
   run_screen::show_record_count(screen_, g_.MODEL, tcount_);
