@@ -59,7 +59,7 @@ TEST(TimeAxisRange, LoneTimeIsPadded) {
 }
 
 struct DateCase {
-  ReportDate date;
+  CalendarDate date;
   int seconds_of_day;
   const char* iso;
 };

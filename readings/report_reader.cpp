@@ -71,7 +71,7 @@ bool is_rule(std::string_view line, char c) {
   return line.size() == layout::kRuleWidth && line.find_first_not_of(c) == std::string_view::npos;
 }
 
-bool valid_date(const ReportDate& d) {
+bool valid_date(const CalendarDate& d) {
   static constexpr std::array<int, 12> kDays = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (d.month < 1 || d.month > 12 || d.day < 1) return false;
   const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
@@ -80,7 +80,7 @@ bool valid_date(const ReportDate& d) {
 }
 
 // The title line with its date MM/DD/YY.
-std::optional<ReportDate> title_date(std::string_view line) {
+std::optional<CalendarDate> title_date(std::string_view line) {
   if (line.size() != layout::kTitle.size() + layout::kDateWidth) return std::nullopt;
   if (!line.starts_with(layout::kTitle)) return std::nullopt;
   const std::string_view date = line.substr(layout::kTitle.size());
@@ -89,8 +89,8 @@ std::optional<ReportDate> title_date(std::string_view line) {
     return std::nullopt;
   }
   const int yy = two_digits(date, 6);
-  const ReportDate d{yy < kCenturyPivot ? 2000 + yy : 1900 + yy, two_digits(date, 0),
-                     two_digits(date, 3)};
+  const CalendarDate d{yy < kCenturyPivot ? 2000 + yy : 1900 + yy, two_digits(date, 0),
+                       two_digits(date, 3)};
   if (!valid_date(d)) return std::nullopt;
   return d;
 }
@@ -279,7 +279,7 @@ std::span<const Column> columns_of_family(ReportFamily family) {
   return columns_of_model(family == ReportFamily::kModel1 ? 1 : 3);
 }
 
-std::int64_t days_since_epoch(const ReportDate& date) {
+std::int64_t days_since_epoch(const CalendarDate& date) {
   // Days from civil: years counted from March so the leap day comes last.
   const int y = date.year - (date.month <= 2 ? 1 : 0);
   const int era = (y >= 0 ? y : y - 399) / 400;

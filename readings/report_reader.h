@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "clock/clock.h"
 #include "readings/reading_value.h"
 
 namespace km475 {
@@ -35,19 +36,12 @@ enum class ReportFamily { kModel1, kModels2And3 };
 std::string_view family_name(ReportFamily family);
 std::span<const Column> columns_of_family(ReportFamily family);
 
-struct ReportDate {
-  int year = 2000;
-  int month = 1;
-  int day = 1;
-  friend auto operator<=>(const ReportDate&, const ReportDate&) = default;
-};
-
 // Days from 1970-01-01 to the date (proleptic Gregorian calendar).
-std::int64_t days_since_epoch(const ReportDate& date);
+std::int64_t days_since_epoch(const CalendarDate& date);
 
 struct ReportRecord {
   std::uint64_t line = 0;  // 1-based line number in the file
-  ReportDate date;
+  CalendarDate date;
   int seconds_of_day = 0;  // from HH:MM:SS
   // The reading texts as the report holds them, by column (Column's order); empty for the
   // columns the family does not have. They point into the reader's buffer and stay valid until
@@ -109,7 +103,7 @@ class ReportReader {
   Status next_line(std::string_view& line);
   bool read_record(std::string_view line, ReportRecord& record);
   // The date of the header block that the last line stands under.
-  const ReportDate& date() const { return date_; }
+  const CalendarDate& date() const { return date_; }
 
   ReportFamily family() const { return family_; }
   std::span<const Column> columns() const { return columns_of_family(family_); }
@@ -135,7 +129,7 @@ class ReportReader {
   std::uint64_t line_number_ = 0;
   std::uint64_t bytes_read_ = 0;
   ReportFamily family_ = ReportFamily::kModel1;
-  ReportDate date_;
+  CalendarDate date_;
   std::uint64_t damaged_count_ = 0;
   std::vector<std::uint64_t> first_damaged_;
   std::string error_;

@@ -93,7 +93,7 @@ TEST(ReportRoundTrip, EveryVariantReadsBackToWhatWasWritten) {
         const Written& w = written[i];
         SCOPED_TRACE("model " + std::to_string(model) + " record " + std::to_string(i));
         const Readings& r = w.readings;
-        EXPECT_EQ(record.date, (ReportDate{w.date.year, w.date.month, w.date.day}));
+        EXPECT_EQ(record.date, (CalendarDate{w.date.year, w.date.month, w.date.day}));
         EXPECT_EQ(record.iso_time().substr(11), w.time);
         const std::vector<std::pair<Column, std::string>> expected = {
             {Column::kVolt, r.VOLT},  {Column::kCurr, r.CURR},

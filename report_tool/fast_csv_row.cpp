@@ -76,7 +76,7 @@ int two_digits(std::string_view line, std::size_t at) {
 
 }  // namespace
 
-char* FastCsvRows::write(char* out, std::string_view line, const ReportDate& date) {
+char* FastCsvRows::write(char* out, std::string_view line, const CalendarDate& date) {
   const std::size_t size = line.size();
   // The texts "1" and "1PF".
   const std::size_t shortest = layout::kTimeWidth + 2 * 2 + 5 * 4 + 1 + layout::kWatthoursWidth;
@@ -152,7 +152,7 @@ char* FastCsvRows::write(char* out, std::string_view line, const ReportDate& dat
 #else
 
 // Without SSE2 every line takes the general path.
-char* FastCsvRows::write(char*, std::string_view, const ReportDate&) { return nullptr; }
+char* FastCsvRows::write(char*, std::string_view, const CalendarDate&) { return nullptr; }
 
 #endif
 

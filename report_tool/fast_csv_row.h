@@ -21,12 +21,12 @@ class FastCsvRows {
   // Writes the row of line, a line of ReportReader::next_line (so kLineReadAhead bytes from
   // its start are readable) under the header block of date, at out (room for kRowBound
   // bytes); returns the row's end, or nullptr when the line is not of that form.
-  char* write(char* out, std::string_view line, const ReportDate& date);
+  char* write(char* out, std::string_view line, const CalendarDate& date);
 
  private:
   // "YYYY-MM-DDT" of the date, kept while the date stays.
   static constexpr std::size_t kDatePrefix = 11;
-  ReportDate date_{0, 0, 0};
+  CalendarDate date_{0, 0, 0};
   std::array<char, 16> prefix_{};
 };
 

@@ -6,7 +6,7 @@ namespace km475::report_tool {
 namespace {
 
 struct Row {
-  ReportDate date;
+  CalendarDate date;
   int seconds;
   std::string_view volt, watt, energy;
 };
@@ -27,8 +27,8 @@ std::string summary_of(std::initializer_list<Row> rows, std::uint64_t damaged = 
   return summary.text(damaged);
 }
 
-constexpr ReportDate kDay{2026, 12, 31};
-constexpr ReportDate kNextDay{2027, 1, 1};
+constexpr CalendarDate kDay{2026, 12, 31};
+constexpr CalendarDate kNextDay{2027, 1, 1};
 
 TEST(Summary, NoRecords) {
   EXPECT_EQ(summary_of({}, 2), "family: model 1\nrecords: 0\nno records\ndamaged_lines: 2\n");
