@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "text/retrying.h"
+
 namespace km475::text {
 
 WriteOutcome write_all(int fd, std::string_view text) {
@@ -21,10 +23,7 @@ WriteOutcome write_all(int fd, std::string_view text) {
 }
 
 bool sync_data(int fd, const SyncFunction& sync) {
-  int synced;
-  do {
-    synced = sync ? sync(fd) : ::fdatasync(fd);
-  } while (synced != 0 && errno == EINTR);
+  const int synced = retrying([&] { return sync ? sync(fd) : ::fdatasync(fd); });
   return synced == 0 || errno == EINVAL;
 }
 
